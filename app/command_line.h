@@ -1,0 +1,26 @@
+// The command line of `wubforge`, parsed before any window opens.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wf
+{
+struct CommandLine
+{
+    std::optional<std::filesystem::path> dataDir;
+    std::string audioDriver;     // empty: the system's default device type
+    bool listAudioDrivers = false;
+
+    // Set when the process should end at once with this code (help, version, a bad option).
+    std::optional<int> exitCode;
+    std::string message;         // what to print before exiting (help text, version, error)
+};
+
+// Parses argv. Unknown or malformed options give exit code 2 and a message naming the problem.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+// Same as above for tests: arguments without the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+} // namespace wf

@@ -1,0 +1,32 @@
+// wubforge: parses the command line, picks the data folder, then opens the groovebox or runs headless.
+#include "app/application.h"
+#include "app/command_line.h"
+#include "platform/data_folder.h"
+#include "platform/display.h"
+#include "platform/log.h"
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    const wf::CommandLine commandLine = wf::ParseCommandLine(argc, argv);
+    if (commandLine.exitCode)
+    {
+        std::fputs(commandLine.message.c_str(), *commandLine.exitCode == 0 ? stdout : stderr);
+        std::fputc('\n', *commandLine.exitCode == 0 ? stdout : stderr);
+        return *commandLine.exitCode;
+    }
+
+    if (!wf::DataFolder::Use(wf::DataFolder::Resolve(commandLine.dataDir)))
+        return 1;
+    wf::Log::SetFile(wf::DataFolder::File("wubforge.log"));
+
+    if (!wf::HasDisplay())
+    {
+        std::fputs("wubforge: no display found, so the window can not open.\n"
+                   "Run it on a desktop, or under a virtual display: xvfb-run -a wubforge\n",
+                   stderr);
+        return 1;
+    }
+    return wf::RunWindowedApp(argc, const_cast<const char**>(argv), commandLine);
+}

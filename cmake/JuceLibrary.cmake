@@ -1,0 +1,46 @@
+# Debian's JUCE, compiled once into one static library that everything links.
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+# Debian strips JUCE's bundled codecs and does not link the system ones.
+pkg_check_modules(WF_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+
+add_library(wubforge_juce STATIC)
+target_link_libraries(wubforge_juce
+  PRIVATE
+    juce::juce_core juce::juce_events juce::juce_data_structures
+    juce::juce_graphics juce::juce_gui_basics
+    juce::juce_audio_basics juce::juce_audio_devices juce::juce_audio_formats
+    juce::juce_dsp
+  PUBLIC
+    juce::juce_recommended_config_flags
+    juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+    PkgConfig::WF_CODECS)
+
+set(WF_JUCE_DEFINES
+  JUCE_WEB_BROWSER=0
+  JUCE_USE_CURL=0
+  JUCE_MODAL_LOOPS_PERMITTED=1
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_STANDALONE_APPLICATION=1
+  JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+  JUCE_ALSA=1
+  JUCE_USE_XRANDR=1
+  JUCE_USE_XINERAMA=1
+  JUCE_USE_XCURSOR=1)
+find_path(WF_JACK_INCLUDE jack/jack.h)
+if(WF_JACK_INCLUDE)
+  list(APPEND WF_JUCE_DEFINES JUCE_JACK=1)
+endif()
+target_compile_definitions(wubforge_juce PUBLIC ${WF_JUCE_DEFINES})
+
+# Consumers see JUCE's headers and module definitions, but never compile its sources again.
+target_include_directories(wubforge_juce SYSTEM INTERFACE
+  $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(wubforge_juce INTERFACE
+  $<TARGET_PROPERTY:wubforge_juce,COMPILE_DEFINITIONS>)
+set_target_properties(wubforge_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# One precompiled header for every target that includes JUCE.
+function(wubforge_use_juce_pch target)
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/juce_pch.h)
+endfunction()
