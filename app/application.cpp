@@ -1,6 +1,9 @@
 #include "app/application.h"
 
+#include "app/app_shell.h"
 #include "app/main_window.h"
+#include "platform/frame/frame_driver.h"
+#include "platform/screen/theme.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 
@@ -24,14 +27,28 @@ public:
     void initialise(const juce::String&) override
     {
         Log::Info("Wubforge " WUBFORGE_VERSION " starting");
-        _window = OpenMainWindow();
+        juce::LookAndFeel::setDefaultLookAndFeel(&Theme::Shared());
+        _shell = std::make_unique<AppShell>();
+        _window = OpenMainWindow(_shell->Surface());
+        _driver = std::make_unique<FrameDriver>(_shell->Loop());
+        _driver->AttachToWindow(&_shell->Surface());
+        _driver->Start();
+        _shell->Open();
     }
 
-    void shutdown() override { _window.reset(); }
+    void shutdown() override
+    {
+        _driver.reset();
+        _window.reset();
+        _shell.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
     void systemRequestedQuit() override { quit(); }
 
 private:
+    std::unique_ptr<AppShell> _shell;
     std::unique_ptr<juce::DocumentWindow> _window;
+    std::unique_ptr<FrameDriver> _driver;
 };
 
 juce::JUCEApplicationBase* CreateApplication() { return new WubforgeApplication(); }

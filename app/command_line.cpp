@@ -12,6 +12,10 @@ void AddOptions(CLI::App& cli, CommandLine& result)
     cli.add_option("--data-dir", result.dataDir, "Folder for saved beats, recordings and the log");
     cli.add_option("--audio-driver", result.audioDriver, "Audio device type to open (ALSA, JACK, or none)");
     cli.add_flag("--list-audio-drivers", result.listAudioDrivers, "Print the audio device types and exit");
+    cli.add_option("--screenshot", result.screenshot,
+                   "Without a window: build the screen, run the frames and save it as this PNG file");
+    cli.add_option("--frames", result.frames, "Frames (at 60 per second) to run before the screenshot")
+        ->check(CLI::Range(0, 100000));
 }
 
 template <typename Parse>

@@ -13,6 +13,8 @@ struct CommandLine
     std::optional<std::filesystem::path> dataDir;
     std::string audioDriver;     // empty: the system's default device type
     bool listAudioDrivers = false;
+    std::optional<std::filesystem::path> screenshot; // headless: save the screen as PNG and exit
+    int frames = 120;                                // frames to run before the screenshot
 
     // Set when the process should end at once with this code (help, version, a bad option).
     std::optional<int> exitCode;

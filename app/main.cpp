@@ -1,4 +1,5 @@
 // wubforge: parses the command line, picks the data folder, then opens the groovebox or runs headless.
+#include "app/app_shell.h"
 #include "app/application.h"
 #include "app/command_line.h"
 #include "platform/data_folder.h"
@@ -20,6 +21,9 @@ int main(int argc, char* argv[])
     if (!wf::DataFolder::Use(wf::DataFolder::Resolve(commandLine.dataDir)))
         return 1;
     wf::Log::SetFile(wf::DataFolder::File("wubforge.log"));
+
+    if (commandLine.screenshot)
+        return wf::SaveScreenshot(*commandLine.screenshot, commandLine.frames);
 
     if (!wf::HasDisplay())
     {

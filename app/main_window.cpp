@@ -6,34 +6,27 @@ namespace wf
 {
 namespace
 {
-class ProductNameView final : public juce::Component
-{
-public:
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(juce::Colour(0xff101216));
-        g.setColour(juce::Colour(0xffff5a36));
-        g.setFont(juce::Font(static_cast<float>(getHeight()) * 0.12f, juce::Font::bold));
-        g.drawText("Wubforge", getLocalBounds(), juce::Justification::centred);
-    }
-};
-
 class MainWindow final : public juce::DocumentWindow
 {
 public:
-    MainWindow()
+    explicit MainWindow(juce::Component& content)
         : juce::DocumentWindow("Wubforge", juce::Colours::black, juce::DocumentWindow::allButtons)
     {
         setUsingNativeTitleBar(true);
-        setContentOwned(new ProductNameView(), false);
+        setContentNonOwned(&content, false);
         setResizable(true, true);
+        setResizeLimits(480, 270, 7680, 4320);
         centreWithSize(1280, 720);
         setVisible(true);
+        content.grabKeyboardFocus();
     }
 
     void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
 };
 } // namespace
 
-std::unique_ptr<juce::DocumentWindow> OpenMainWindow() { return std::make_unique<MainWindow>(); }
+std::unique_ptr<juce::DocumentWindow> OpenMainWindow(juce::Component& content)
+{
+    return std::make_unique<MainWindow>(content);
+}
 } // namespace wf

@@ -5,11 +5,12 @@
 
 namespace juce
 {
+class Component;
 class DocumentWindow;
-}
+} // namespace juce
 
 namespace wf
 {
-// Opens the main window; closing it asks the application to quit.
-std::unique_ptr<juce::DocumentWindow> OpenMainWindow();
+// Opens the main window showing content (not owned); closing it asks the application to quit.
+std::unique_ptr<juce::DocumentWindow> OpenMainWindow(juce::Component& content);
 } // namespace wf

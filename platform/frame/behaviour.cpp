@@ -14,7 +14,10 @@ const FrameTime& Behaviour::Time() const
     return _loop != nullptr ? _loop->Time() : none;
 }
 
-bool Behaviour::Active() const { return _enabled && !_destroyed && _owner != nullptr && _owner->ShownInHierarchy(); }
+bool Behaviour::Active() const
+{
+    return _enabled && !_destroyed && _owner != nullptr && (UpdatesWhenHidden() || _owner->ShownInHierarchy());
+}
 
 void Behaviour::Attach(ScreenObject& owner, FrameLoop* loop)
 {

@@ -71,6 +71,9 @@ public:
     bool Destroyed() const { return _destroyed; }
 
 protected:
+    // True for components that must keep running while their object is hidden (an animator
+    // that shows its own panel again).
+    virtual bool UpdatesWhenHidden() const { return false; }
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}

@@ -12,6 +12,109 @@ ScreenObject::ScreenObject(std::string name, std::string tag) : _name(std::move(
 {
     juce::Component::setName(juce::String::fromUTF8(_name.c_str()));
     setVisible(true);
+    setInterceptsMouseClicks(false, true);
+}
+
+void ScreenObject::SetAnchors(float minX, float minY, float maxX, float maxY)
+{
+    _layout.minX = minX;
+    _layout.minY = minY;
+    _layout.maxX = maxX;
+    _layout.maxY = maxY;
+    _hasLayout = true;
+    if (_parent != nullptr)
+        ApplyLayout(_parent->ChildHost().getLocalBounds());
+}
+
+void ScreenObject::SetOffsets(float left, float top, float right, float bottom)
+{
+    _layout.left = left;
+    _layout.top = top;
+    _layout.right = right;
+    _layout.bottom = bottom;
+    _hasLayout = true;
+    if (_parent != nullptr)
+        ApplyLayout(_parent->ChildHost().getLocalBounds());
+}
+
+void ScreenObject::SetRect(float x, float y, float width, float height)
+{
+    _layout = Anchors{0, 0, 0, 0, x, y, x + width, y + height};
+    _hasLayout = true;
+    if (_parent != nullptr)
+        ApplyLayout(_parent->ChildHost().getLocalBounds());
+    else
+        setBounds(juce::Rectangle<float>(x, y, width, height).toNearestInt());
+}
+
+void ScreenObject::Stretch()
+{
+    SetAnchors(0, 0, 1, 1);
+    SetOffsets(0, 0, 0, 0);
+}
+
+void ScreenObject::ApplyLayout(juce::Rectangle<int> area)
+{
+    if (!_hasLayout)
+        return;
+    const auto w = static_cast<float>(area.getWidth());
+    const auto h = static_cast<float>(area.getHeight());
+    const float left = w * _layout.minX + _layout.left;
+    const float top = h * _layout.minY + _layout.top;
+    const float right = w * _layout.maxX + _layout.right;
+    const float bottom = h * _layout.maxY + _layout.bottom;
+    // A rectangle turned inside out by its offsets collapses to nothing rather than flipping.
+    setBounds(juce::Rectangle<float>::leftTopRightBottom(left, top, std::max(left, right), std::max(top, bottom))
+                  .toNearestInt());
+    ApplyTransform();
+}
+
+void ScreenObject::SetLocalScale(float x, float y)
+{
+    _scaleX = x;
+    _scaleY = y;
+    ApplyTransform();
+}
+
+void ScreenObject::SetRotation(float degrees)
+{
+    _rotation = degrees;
+    ApplyTransform();
+}
+
+void ScreenObject::SetShift(float x, float y)
+{
+    _shiftX = x;
+    _shiftY = y;
+    ApplyTransform();
+}
+
+void ScreenObject::ApplyTransform()
+{
+    if (_scaleX == 1 && _scaleY == 1 && _rotation == 0 && _shiftX == 0 && _shiftY == 0)
+    {
+        setTransform({});
+        return;
+    }
+    const auto centre = getBounds().toFloat().getCentre();
+    setTransform(juce::AffineTransform::scale(_scaleX, _scaleY, centre.x, centre.y)
+                     .rotated(juce::degreesToRadians(_rotation), centre.x, centre.y)
+                     .translated(_shiftX, _shiftY));
+}
+
+void ScreenObject::LayoutChildren()
+{
+    const auto area = ChildHost().getLocalBounds();
+    for (auto& child : _children)
+        child->ApplyLayout(area);
+    ArrangeChildren();
+}
+
+void ScreenObject::resized()
+{
+    LayoutChildren();
+    ApplyTransform();
+    OnResized();
 }
 
 ScreenObject::~ScreenObject()
@@ -61,9 +164,11 @@ ScreenObject& ScreenObject::AdoptChild(std::unique_ptr<ScreenObject> child, int 
     const int at = (index < 0 || index > count) ? count : index;
     ScreenObject& ref = *child;
     ref._parent = this;
+    ref.ApplyLayout(ChildHost().getLocalBounds());
     _children.insert(_children.begin() + at, std::move(child));
     // JUCE's child order is the drawing order; keep it the same as ours.
     ChildHost().addChildComponent(ref, at < count ? ChildHost().getIndexOfChildComponent(_children[static_cast<std::size_t>(at) + 1].get()) : -1);
+    ArrangeChildren();
     return ref;
 }
 

@@ -6,6 +6,11 @@
 // Lookups search the object itself and everything beneath it, depth first in child order
 // ("hierarchy order"), and return null or an empty list when nothing matches.
 // Components attach to FrameLoop::Current(); Awake runs inside AddComponent.
+// Rectangles: with anchors set, an object's bounds follow its parent's size: each edge sits at
+// its anchor (0..1 of the parent, x from the left, y from the top) plus its offset in design
+// pixels. Local scale and rotation turn the object about its centre. Without anchors an object
+// keeps the bounds it is given (layouts place their children that way).
+// Plain objects pass pointer input through to what lies beneath; widgets take it.
 // To remove an object from inside one of its own hooks or routines use Destroy(), never RemoveChild.
 #pragma once
 
@@ -16,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,6 +43,28 @@ public:
     void SetShown(bool shown) { setVisible(shown); }
     // True when this object and every parent are shown.
     bool ShownInHierarchy() const;
+
+    // Anchors (fractions of the parent) and offsets (design pixels) of each edge.
+    void SetAnchors(float minX, float minY, float maxX, float maxY);
+    void SetOffsets(float left, float top, float right, float bottom);
+    // Fixed rectangle at the parent's top-left corner: anchors (0,0,0,0), offsets from x, y, w, h.
+    void SetRect(float x, float y, float width, float height);
+    // Stretches over the whole parent: anchors (0,0,1,1), offsets 0.
+    void Stretch();
+    struct Anchors
+    {
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    const Anchors& Layout() const { return _layout; }
+    bool HasAnchors() const { return _hasLayout; }
+    void SetLocalScale(float x, float y);
+    void SetRotation(float degrees);
+    // Extra shift on top of the layout (animator slides use it); design pixels.
+    void SetShift(float x, float y);
+    float ScaleX() const { return _scaleX; }
+    float ScaleY() const { return _scaleY; }
+    float Rotation() const { return _rotation; }
 
     // The owning parent; null for a root.
     ScreenObject* Parent() const { return _parent; }
@@ -89,6 +117,46 @@ public:
         return true;
     }
 
+    // The index-th (from 0) object or component of type T on and beneath this object, in
+    // hierarchy order (an object's own components before its children's); null when fewer exist.
+    template <class T>
+    T* FindNth(int index)
+    {
+        if (index < 0)
+            return nullptr;
+        T* found = nullptr;
+        Walk([&](ScreenObject& o) {
+            if constexpr (std::is_base_of_v<ScreenObject, T>)
+            {
+                if (auto* t = dynamic_cast<T*>(&o); t != nullptr && index-- == 0)
+                    found = t;
+            }
+            else
+            {
+                for (T* t : o.GetComponents<T>())
+                    if (index-- == 0)
+                    {
+                        found = t;
+                        break;
+                    }
+            }
+            return found == nullptr;
+        });
+        return found;
+    }
+    // Every object of type T on and beneath this object, in hierarchy order.
+    template <class T>
+    std::vector<T*> FindAllOf()
+    {
+        std::vector<T*> found;
+        Walk([&](ScreenObject& o) {
+            if (auto* t = dynamic_cast<T*>(&o))
+                found.push_back(t);
+            return true;
+        });
+        return found;
+    }
+
     // Attaches a component of type T (constructed from args), calls its Awake and returns it.
     template <class T, class... Args>
     T& AddComponent(Args&&... args)
@@ -133,21 +201,34 @@ public:
     void RemoveComponent(Behaviour& component);
     int ComponentCount() const { return static_cast<int>(_components.size()); }
 
+    // Places the anchored children again (after a size change of this object).
+    void LayoutChildren();
+    void resized() final;
+
 protected:
     // The JUCE component that children are added to (a scroll view puts them in its content).
     virtual juce::Component& ChildHost() { return *this; }
+    // Called after this object's size changed and its anchored children were placed.
+    virtual void OnResized() {}
+    // Places the children that have no anchors (layouts override it).
+    virtual void ArrangeChildren() {}
 
 private:
     friend class Behaviour;
     friend class FrameLoop;
 
     void AttachComponent(std::unique_ptr<Behaviour> component);
+    void ApplyLayout(juce::Rectangle<int> parentArea);
+    void ApplyTransform();
     // Calls OnDestroy, detaches and deletes one component now.
     void DeleteComponent(Behaviour& component);
 
     std::string _name;
     std::string _tag;
     ScreenObject* _parent = nullptr;
+    Anchors _layout;
+    bool _hasLayout = false;
+    float _scaleX = 1, _scaleY = 1, _rotation = 0, _shiftX = 0, _shiftY = 0;
     std::vector<std::unique_ptr<ScreenObject>> _children;
     std::vector<std::unique_ptr<Behaviour>> _components;
 };

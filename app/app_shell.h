@@ -1,0 +1,40 @@
+// The running app's screen side: the frame loop, the design surface, the screen list with the
+// splash (0) and the main screen (1), and the start-up services (message thread).
+#pragma once
+
+#include "platform/frame/frame_loop.h"
+#include "platform/screen/design_surface.h"
+#include "platform/screen/screens.h"
+#include "shell/key_store.h"
+#include "shell/startup_service.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace wf
+{
+class AppShell
+{
+public:
+    // clock: where frame lengths come from (a RealClock when null).
+    explicit AppShell(std::unique_ptr<FrameClock> clock = nullptr);
+    ~AppShell();
+
+    FrameLoop& Loop() { return _loop; }
+    DesignSurface& Surface() { return _surface; }
+    Screens& ScreenList() { return _screens; }
+    // Loads the splash, which hands over to the main screen.
+    void Open();
+
+private:
+    FrameLoop _loop;
+    DesignSurface _surface;
+    Screens _screens;
+    MemoryKeyStore _store;
+    StartupService _consent, _terms, _launch;
+};
+
+// Builds the screens without a window, runs frames at 60 per second and saves the stage as PNG.
+// Returns the process exit code (0 on success).
+int SaveScreenshot(const std::filesystem::path& file, int frames);
+} // namespace wf
