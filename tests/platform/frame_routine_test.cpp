@@ -17,6 +17,7 @@ namespace
 class FrameRoutineTest : public testing::Test
 {
 protected:
+    int alive = 0, ticks = 0; // first: routines still running at the end count down into them
     FrameLoop loop{std::make_unique<ManualClock>(1.0 / 60.0)};
     ScreenObject root{"root"};
     int Frame() const { return static_cast<int>(loop.Time().frameCount); }
@@ -196,8 +197,6 @@ TEST_F(FrameRoutineTest, AwaitedRoutineRunsInPlace)
 
 TEST_F(FrameRoutineTest, StoppedRoutinesResumeNoMoreAndFreeTheirState)
 {
-    int alive = 0;
-    int ticks = 0;
     auto body = [&]() -> Routine {
         Alive guard(alive);
         for (;;)
@@ -265,7 +264,6 @@ private:
 
 TEST_F(FrameRoutineTest, RoutineOfARemovedComponentStops)
 {
-    int alive = 0, ticks = 0;
     ScreenObject& voice = root.AddChild("voice");
     Owner& owner = voice.AddComponent<Owner>(alive, ticks);
     const RoutineHandle h = owner.Begin();
@@ -285,7 +283,6 @@ TEST_F(FrameRoutineTest, RoutineOfARemovedComponentStops)
 
 TEST_F(FrameRoutineTest, ComponentStopsOnlyItsOwnRoutines)
 {
-    int alive = 0, ticks = 0;
     Owner& a = root.AddComponent<Owner>(alive, ticks);
     Owner& b = root.AddComponent<Owner>(alive, ticks);
     a.Begin();
