@@ -1,0 +1,388 @@
+#include "platform/preferences.h"
+
+#include "platform/data_folder.h"
+#include "platform/log.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+namespace wf
+{
+namespace
+{
+// Stored type of an entry; a read of another type answers the caller's default.
+enum Kind : int
+{
+    KindInt = 1,
+    KindFloat = 2,
+    KindString = 3
+};
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS entries (key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+
+bool MeansNotAStore(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string ErrorText(sqlite3* db, int rc)
+{
+    if (db != nullptr)
+        return sqlite3_errmsg(db);
+    return sqlite3_errstr(rc);
+}
+
+// Keys and string values are stored as blobs, byte for byte (quotes, SQL text, NUL bytes and all).
+int BindBytes(sqlite3_stmt* statement, int index, std::string_view bytes)
+{
+    // A null pointer would bind SQL NULL; an empty text must stay an empty value.
+    const char* data = bytes.empty() ? "" : bytes.data();
+    return sqlite3_bind_blob(statement, index, data, static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+std::string Printable(std::string_view key)
+{
+    std::string out;
+    for (const char c : key)
+        out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    return out;
+}
+
+std::string Timestamp()
+{
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix)
+{
+    return std::filesystem::path(file.string() + std::string(suffix));
+}
+} // namespace
+
+Preferences::Preferences(std::filesystem::path file)
+    : _file(file.empty() ? DataFolder::File("preferences.db") : std::move(file))
+{
+    Opened opened = Open(_file);
+    if (opened == Opened::NotAStore)
+    {
+        Close();
+        SetAside();
+        if (!std::filesystem::exists(_file))
+            opened = Open(_file);
+        else
+            opened = Opened::Unavailable;
+    }
+    if (opened != Opened::Ok)
+    {
+        Close();
+        Log::Error("Preference store " + _file.string() +
+                   " can not be opened; settings and beats live in memory only and will not be saved.");
+        return;
+    }
+    _persistent = true;
+}
+
+Preferences::~Preferences()
+{
+    if (HasPendingWrites())
+        Log::Info("Preference store closed with " + std::to_string(_pending.size()) +
+                  " unsaved writes; they are discarded.");
+    Close();
+}
+
+Preferences::Opened Preferences::Open(const std::filesystem::path& file)
+{
+    int rc = sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        Log::Error("Preference store " + file.string() + ": " + ErrorText(_db, rc));
+        return Opened::Unavailable;
+    }
+    sqlite3_busy_timeout(_db, 2000);
+
+    auto fail = [&](int code, std::string_view what) {
+        Log::Warning("Preference store " + file.string() + ": " + std::string(what) + ": " + ErrorText(_db, code));
+        return MeansNotAStore(code) ? Opened::NotAStore : Opened::Unavailable;
+    };
+
+    // A damaged file is found now, before any beat is read from or written into it.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, "integrity check");
+    bool healthy = true;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW)
+    {
+        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (line == nullptr || std::string_view(line) != "ok")
+        {
+            healthy = false;
+            Log::Warning("Preference store " + file.string() + " is damaged: " + (line ? line : "?"));
+        }
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE)
+        return fail(rc, "integrity check");
+    if (!healthy)
+        return Opened::NotAStore;
+
+    // Someone else's database under our name is set aside, not changed: look before writing anything.
+    sqlite3_stmt* tables = nullptr;
+    rc = sqlite3_prepare_v2(_db, "SELECT count(*), sum(name = 'entries') FROM sqlite_master WHERE type = 'table'", -1,
+                            &tables, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, "tables");
+    rc = sqlite3_step(tables);
+    const int tableCount = rc == SQLITE_ROW ? sqlite3_column_int(tables, 0) : 0;
+    const int ours = rc == SQLITE_ROW ? sqlite3_column_int(tables, 1) : 0;
+    sqlite3_finalize(tables);
+    if (rc != SQLITE_ROW)
+        return fail(rc, "tables");
+    if (tableCount > 0 && ours == 0)
+    {
+        Log::Warning("Preference store " + file.string() + " is a database of another kind (it has no entries table).");
+        return Opened::NotAStore;
+    }
+    if (ours == 1)
+    {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(_db, "SELECT kind, value FROM entries WHERE key = ?1", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK)
+        {
+            Log::Warning("Preference store " + file.string() + " holds an entries table of another shape: " +
+                         ErrorText(_db, rc));
+            return Opened::NotAStore;
+        }
+    }
+
+    // WAL keeps the last committed save intact when the process dies mid-way; FULL makes Save() durable.
+    if (rc = sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return fail(rc, "journal mode");
+    if (rc = sqlite3_exec(_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return fail(rc, "synchronous mode");
+    if (rc = sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return fail(rc, "table");
+
+    const struct
+    {
+        sqlite3_stmt** statement;
+        const char* sql;
+    } statements[] = {
+        {&_select, "SELECT kind, value FROM entries WHERE key = ?1"},
+        {&_upsert, "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?1, ?2, ?3)"},
+        {&_delete, "DELETE FROM entries WHERE key = ?1"},
+    };
+    for (const auto& s : statements)
+    {
+        rc = sqlite3_prepare_v3(_db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.statement, nullptr);
+        if (rc != SQLITE_OK)
+            return fail(rc, "statements");
+    }
+    return Opened::Ok;
+}
+
+void Preferences::Close()
+{
+    for (sqlite3_stmt** statement : {&_select, &_upsert, &_delete})
+    {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (_db != nullptr)
+        sqlite3_close(_db);
+    _db = nullptr;
+}
+
+void Preferences::SetAside()
+{
+    // Keep the damaged bytes for inspection or rescue; never write over them.
+    std::filesystem::path aside = WithSuffix(_file, ".corrupt-" + Timestamp());
+    for (int n = 2; std::filesystem::exists(aside); ++n)
+        aside = WithSuffix(_file, ".corrupt-" + Timestamp() + "-" + std::to_string(n));
+
+    std::error_code error;
+    std::filesystem::rename(_file, aside, error);
+    if (error)
+    {
+        Log::Error("Preference store " + _file.string() + " is not a valid database and can not be moved aside (" +
+                   error.message() + "); it is left untouched.");
+        return;
+    }
+    // Its journal belongs to it: a fresh store must not replay it.
+    const auto wal = WithSuffix(_file, "-wal");
+    if (std::filesystem::exists(wal, error))
+        std::filesystem::rename(wal, WithSuffix(aside, "-wal"), error);
+    std::filesystem::remove(WithSuffix(_file, "-shm"), error);
+    Log::Warning("Preference store " + _file.string() + " is not a valid database; moved it to " + aside.string() +
+                 " and started a fresh store.");
+}
+
+Preferences::Value Preferences::ReadStored(std::string_view key) const
+{
+    if (_db == nullptr || _deleteAllPending)
+        return Deleted{};
+    sqlite3_reset(_select);
+    BindBytes(_select, 1, key);
+    const int rc = sqlite3_step(_select);
+    Value value = Deleted{};
+    if (rc == SQLITE_ROW)
+    {
+        const int kind = sqlite3_column_int(_select, 0);
+        const int type = sqlite3_column_type(_select, 1);
+        if (kind == KindInt && type == SQLITE_INTEGER)
+        {
+            const sqlite3_int64 stored = sqlite3_column_int64(_select, 1);
+            if (stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max())
+                value = static_cast<int>(stored);
+            else
+                Log::Warning("Preference \"" + Printable(key) + "\" holds an out-of-range int; using the default.");
+        }
+        else if (kind == KindFloat && type == SQLITE_FLOAT)
+            value = static_cast<float>(sqlite3_column_double(_select, 1));
+        else if (kind == KindFloat && type == SQLITE_NULL)
+            value = std::numeric_limits<float>::quiet_NaN(); // SQLite keeps NaN as NULL
+        else if (kind == KindString && (type == SQLITE_BLOB || type == SQLITE_TEXT))
+        {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(_select, 1));
+            const int size = sqlite3_column_bytes(_select, 1);
+            value = std::string(bytes != nullptr ? bytes : "", static_cast<size_t>(size));
+        }
+        else
+            Log::Warning("Preference \"" + Printable(key) + "\" holds an unreadable value; using the default.");
+    }
+    else if (rc != SQLITE_DONE)
+        Log::Error("Preference \"" + Printable(key) + "\" can not be read: " + ErrorText(_db, rc));
+    sqlite3_reset(_select);
+    sqlite3_clear_bindings(_select);
+    return value;
+}
+
+Preferences::Value Preferences::Lookup(std::string_view key) const
+{
+    if (const auto pending = _pending.find(key); pending != _pending.end())
+        return pending->second;
+    return ReadStored(key);
+}
+
+int Preferences::GetInt(std::string_view key, int def) const
+{
+    const Value value = Lookup(key);
+    const int* found = std::get_if<int>(&value);
+    return found != nullptr ? *found : def;
+}
+
+float Preferences::GetFloat(std::string_view key, float def) const
+{
+    const Value value = Lookup(key);
+    const float* found = std::get_if<float>(&value);
+    return found != nullptr ? *found : def;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view def) const
+{
+    Value value = Lookup(key);
+    if (std::string* found = std::get_if<std::string>(&value))
+        return std::move(*found);
+    return std::string(def);
+}
+
+bool Preferences::HasKey(std::string_view key) const
+{
+    return !std::holds_alternative<Deleted>(Lookup(key));
+}
+
+void Preferences::SetInt(std::string_view key, int value) { _pending.insert_or_assign(std::string(key), value); }
+
+void Preferences::SetFloat(std::string_view key, float value)
+{
+    _pending.insert_or_assign(std::string(key), value);
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value)
+{
+    _pending.insert_or_assign(std::string(key), std::string(value));
+}
+
+void Preferences::DeleteKey(std::string_view key) { _pending.insert_or_assign(std::string(key), Deleted{}); }
+
+void Preferences::DeleteAll()
+{
+    _pending.clear();
+    _deleteAllPending = true;
+}
+
+bool Preferences::Save()
+{
+    if (!HasPendingWrites())
+        return true;
+    if (!_persistent)
+    {
+        Log::Error("Preferences are not saved: the store " + _file.string() + " could not be opened.");
+        return false;
+    }
+    if (!Commit())
+    {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    _pending.clear();
+    _deleteAllPending = false;
+    return true;
+}
+
+bool Preferences::Commit()
+{
+    auto failed = [&](int rc, std::string_view what) {
+        Log::Error("Preferences are not saved (" + std::string(what) + "): " + ErrorText(_db, rc));
+        return false;
+    };
+    int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return failed(rc, "begin");
+    if (_deleteAllPending)
+        if (rc = sqlite3_exec(_db, "DELETE FROM entries", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            return failed(rc, "delete all");
+
+    for (const auto& [key, value] : _pending)
+    {
+        sqlite3_stmt* statement = std::holds_alternative<Deleted>(value) ? _delete : _upsert;
+        sqlite3_reset(statement);
+        BindBytes(statement, 1, key);
+        if (const int* i = std::get_if<int>(&value))
+        {
+            sqlite3_bind_int(statement, 2, KindInt);
+            sqlite3_bind_int64(statement, 3, *i);
+        }
+        else if (const float* f = std::get_if<float>(&value))
+        {
+            sqlite3_bind_int(statement, 2, KindFloat);
+            sqlite3_bind_double(statement, 3, static_cast<double>(*f));
+        }
+        else if (const std::string* s = std::get_if<std::string>(&value))
+        {
+            sqlite3_bind_int(statement, 2, KindString);
+            BindBytes(statement, 3, *s);
+        }
+        rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (rc != SQLITE_DONE)
+            return failed(rc, "write \"" + Printable(key) + "\"");
+    }
+    if (rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return failed(rc, "commit");
+    return true;
+}
+} // namespace wf
