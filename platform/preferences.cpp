@@ -180,7 +180,6 @@ Preferences::Opened Preferences::Open(const std::filesystem::path& file)
         sqlite3_stmt** statement;
         const char* sql;
     } statements[] = {
-        {&_select, "SELECT kind, value FROM entries WHERE key = ?1"},
         {&_upsert, "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?1, ?2, ?3)"},
         {&_delete, "DELETE FROM entries WHERE key = ?1"},
     };
@@ -190,12 +189,14 @@ Preferences::Opened Preferences::Open(const std::filesystem::path& file)
         if (rc != SQLITE_OK)
             return fail(rc, "statements");
     }
+    if (rc = LoadAll(); rc != SQLITE_OK)
+        return fail(rc, "entries");
     return Opened::Ok;
 }
 
 void Preferences::Close()
 {
-    for (sqlite3_stmt** statement : {&_select, &_upsert, &_delete})
+    for (sqlite3_stmt** statement : {&_upsert, &_delete})
     {
         sqlite3_finalize(*statement);
         *statement = nullptr;
@@ -231,42 +232,51 @@ void Preferences::SetAside()
 
 Preferences::Value Preferences::ReadStored(std::string_view key) const
 {
-    if (_db == nullptr || _deleteAllPending)
+    if (_deleteAllPending)
         return Deleted{};
-    sqlite3_reset(_select);
-    BindBytes(_select, 1, key);
-    const int rc = sqlite3_step(_select);
-    Value value = Deleted{};
-    if (rc == SQLITE_ROW)
+    const auto stored = _stored.find(key);
+    return stored != _stored.end() ? stored->second : Value{Deleted{}};
+}
+
+int Preferences::LoadAll()
+{
+    sqlite3_stmt* all = nullptr;
+    int rc = sqlite3_prepare_v2(_db, "SELECT key, kind, value FROM entries", -1, &all, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW)
     {
-        const int kind = sqlite3_column_int(_select, 0);
-        const int type = sqlite3_column_type(_select, 1);
+        const auto* keyBytes = static_cast<const char*>(sqlite3_column_blob(all, 0));
+        std::string key(keyBytes != nullptr ? keyBytes : "", static_cast<size_t>(sqlite3_column_bytes(all, 0)));
+        const int kind = sqlite3_column_int(all, 1);
+        const int type = sqlite3_column_type(all, 2);
+        Value value = Deleted{};
         if (kind == KindInt && type == SQLITE_INTEGER)
         {
-            const sqlite3_int64 stored = sqlite3_column_int64(_select, 1);
+            const sqlite3_int64 stored = sqlite3_column_int64(all, 2);
             if (stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max())
                 value = static_cast<int>(stored);
             else
-                Log::Warning("Preference \"" + Printable(key) + "\" holds an out-of-range int; using the default.");
+                Log::Warning("Preference \"" + Printable(key) + "\" holds an out-of-range int; it reads as the default.");
         }
         else if (kind == KindFloat && type == SQLITE_FLOAT)
-            value = static_cast<float>(sqlite3_column_double(_select, 1));
+            value = static_cast<float>(sqlite3_column_double(all, 2));
         else if (kind == KindFloat && type == SQLITE_NULL)
             value = std::numeric_limits<float>::quiet_NaN(); // SQLite keeps NaN as NULL
         else if (kind == KindString && (type == SQLITE_BLOB || type == SQLITE_TEXT))
         {
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(_select, 1));
-            const int size = sqlite3_column_bytes(_select, 1);
-            value = std::string(bytes != nullptr ? bytes : "", static_cast<size_t>(size));
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(all, 2));
+            value = std::string(bytes != nullptr ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(all, 2)));
         }
         else
-            Log::Warning("Preference \"" + Printable(key) + "\" holds an unreadable value; using the default.");
+            Log::Warning("Preference \"" + Printable(key) + "\" holds an unreadable value; it reads as the default.");
+        if (!std::holds_alternative<Deleted>(value))
+            _stored.insert_or_assign(std::move(key), std::move(value));
     }
-    else if (rc != SQLITE_DONE)
-        Log::Error("Preference \"" + Printable(key) + "\" can not be read: " + ErrorText(_db, rc));
-    sqlite3_reset(_select);
-    sqlite3_clear_bindings(_select);
-    return value;
+    sqlite3_finalize(all);
+    if (rc != SQLITE_DONE)
+        _stored.clear();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 Preferences::Value Preferences::Lookup(std::string_view key) const
@@ -336,6 +346,15 @@ bool Preferences::Save()
     {
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
+    }
+    if (_deleteAllPending)
+        _stored.clear();
+    for (auto& [key, value] : _pending)
+    {
+        if (std::holds_alternative<Deleted>(value))
+            _stored.erase(key);
+        else
+            _stored.insert_or_assign(key, std::move(value));
     }
     _pending.clear();
     _deleteAllPending = false;

@@ -68,17 +68,19 @@ private:
     Opened Open(const std::filesystem::path& file);
     void Close();
     void SetAside();
-    // The pending write under `key`, else the stored value (Deleted when absent).
+    // The pending write under `key`, else the saved value (Deleted when absent).
     Value Lookup(std::string_view key) const;
     Value ReadStored(std::string_view key) const;
+    // Reads every saved entry into _stored; an SQLite error code when the file can not be read through.
+    int LoadAll();
     bool Commit();
 
     std::filesystem::path _file;
     bool _persistent = false;
     sqlite3* _db = nullptr;
-    sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
+    std::map<std::string, Value, std::less<>> _stored;
     std::map<std::string, Value, std::less<>> _pending;
     bool _deleteAllPending = false;
 };
