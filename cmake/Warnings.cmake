@@ -4,4 +4,4 @@ target_compile_options(wubforge_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Werror
   -Wno-missing-field-initializers
   # g++ 12 reports these inside libstdc++'s own string code at -O2 (known false positives).
-  -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread>)
