@@ -1,0 +1,65 @@
+// The main screen of the groovebox: the tree of named screen objects the controller finds, the
+// eighteen row voices, the master transport and the controller itself, with every control bound to
+// its operation (message thread only).
+//
+// Contract names built here (the controller and later panels find them):
+//   "CONTROLLER" (tag)    the object carrying GrooveboxEngine and the master transport SequencerDriver
+//   "FiRST_SequencerObject" .. "SiXTH_SequencerObject"   grid rows; 192 step buttons each in hierarchy
+//                         order: 0-63 the drum row, 64-127 the bass row, 128-191 the sample row
+//   "LEDS" (tag)          64 step lights in step order
+//   "SEQ_Scroll View"     horizontal scroll view holding the lights and the rows (16 steps per page)
+//   "DRUM_PAD_1".."DRUM_PAD_4", "BASS_PAD_1".., "LEAD_PAD_1".., "SAMPLE_PAD_1".."SAMPLE_PAD_4"
+//                         pads; the drum, bass and sample pads hold their face, activity indicator and
+//                         step clock as the 1st, 2nd and 3rd images on and beneath them
+//   "PlayButton", "StopButton", "RecButton", "TempoTv", "SeqTv", "Seq_Name1_TV".."Seq_Name6_TV"
+//   "OPTiONS_PANEL" (animator flag "opt"), "FX", "BEAT_ViNYL_RECORDS", "BASS_ViNYL_RECORDS",
+//   "RecordPanel", "RECORD_PANEL", "SpecificToThisScene", "LeadButton1".."LeadButton4"
+// Controls of this layout (not part of the controller's contract, stable for tests):
+//   "TempoUpButton", "TempoDownButton", "StepUpButton", "StepDownButton", "ClearButton",
+//   "OptionsButton", and in the options panel "ExitButton", "RateButton", "PromoAButton",
+//   "PromoBButton", "CloseOptionsButton".
+#pragma once
+
+#include <array>
+#include <memory>
+
+namespace wf
+{
+class AudioMixer;
+class DeviceServices;
+class GrooveboxEngine;
+class KeyStore;
+class ScreenObject;
+class Sequencer;
+class SequencerDriver;
+class StartupService;
+
+// What the main screen needs from the app. Everything it points to must outlive the screen.
+struct MainScreenContext
+{
+    // The final mix the voices play into (required); row sounds load at its rate and channel count.
+    AudioMixer* mixer = nullptr;
+    // The preference store the controller reads (null: defaults only).
+    KeyStore* store = nullptr;
+    // Quit, browser links and the review prompt (null: those controls do nothing).
+    DeviceServices* device = nullptr;
+    // When given, a cover hides the screen until this reports ready, then fades away.
+    StartupService* launch = nullptr;
+};
+
+// Builds the whole main screen, unattached: add it beneath a stage (or load it as screen 1) and run
+// frames; the controller starts with the first frame, the voices become ready over the next ones and
+// the master transport then plays at 120 beats per minute. Components attach to FrameLoop::Current().
+std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context);
+
+// The parts of a built main screen that the app, the render command and tests drive directly.
+struct MainScreenParts
+{
+    GrooveboxEngine* engine = nullptr;
+    SequencerDriver* driver = nullptr;
+    // Rows 0-5 drums, 6-11 bass, 12-17 samples.
+    std::array<Sequencer*, 18> voices{};
+};
+// Finds them on and beneath root; entries stay null when root is not a main screen.
+MainScreenParts FindMainScreenParts(ScreenObject& root);
+} // namespace wf
