@@ -1,0 +1,55 @@
+// An audio clip: a named sound of interleaved float values with a frame count, channel count and
+// frequency. Clips are made and edited on the UI thread. Players never read a clip directly: they take
+// its Samples(), an immutable shared buffer, so editing a clip that is playing copies its values first
+// (the player keeps the old ones) and the audio thread never sees a half-written clip.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace wf
+{
+// The immutable values of a clip as players hold them (frames × channels, interleaved).
+using ClipSamples = std::shared_ptr<const std::vector<float>>;
+
+class AudioClip
+{
+public:
+    // UI thread: a silent clip; frames ≥ 0, channels ≥ 1, frequency > 0 (else null).
+    static std::shared_ptr<AudioClip> Create(std::string name, std::int64_t frames, int channels, int frequency);
+    // UI thread: a clip holding these interleaved values (their count must be a multiple of channels).
+    static std::shared_ptr<AudioClip> FromValues(std::string name, std::vector<float> values, int channels,
+                                                 int frequency);
+
+    const std::string& Name() const { return _name; }
+    std::int64_t Frames() const { return _frames; }
+    int Channels() const { return _channels; }
+    int Frequency() const { return _frequency; }
+    double LengthSeconds() const { return static_cast<double>(_frames) / _frequency; }
+    // Clips are loaded whole before they are handed out, so their data is always there.
+    bool IsLoaded() const { return true; }
+
+    // UI thread: copies values from value offset `offsetFrames × channels` into `out`, as far as the
+    // clip reaches; false (nothing copied) when the offset lies outside the clip.
+    bool GetData(std::span<float> out, std::int64_t offsetFrames) const;
+    // UI thread: writes values from frame `offsetFrames` on, as far as the clip reaches; false when the
+    // offset lies outside the clip. Players of the old values keep hearing them.
+    bool SetData(std::span<const float> values, std::int64_t offsetFrames);
+
+    // Any thread holding the clip: the current values, shared and never changed afterwards.
+    const ClipSamples& Samples() const { return _samples; }
+
+private:
+    AudioClip(std::string name, std::shared_ptr<std::vector<float>> values, int channels, int frequency);
+
+    std::string _name;
+    std::int64_t _frames;
+    int _channels;
+    int _frequency;
+    ClipSamples _samples;
+    std::shared_ptr<std::vector<float>> _writable; // same buffer as _samples
+};
+} // namespace wf

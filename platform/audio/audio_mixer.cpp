@@ -1,0 +1,105 @@
+#include "platform/audio/audio_mixer.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/mix_tap.h"
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wf
+{
+AudioMixer::AudioMixer(double sampleRate, int channels, int maxBlockFrames)
+    : _sampleRate(sampleRate > 0.0 ? sampleRate : 48000.0),
+      _channels(std::max(1, channels)),
+      _maxBlockFrames(std::max(16, maxBlockFrames))
+{
+}
+
+AudioMixer::~AudioMixer()
+{
+    if (_sourceCount > 0)
+        Log::Warning("Audio mixer destroyed while sources still play into it");
+}
+
+void AudioMixer::Prepare(double sampleRate, int channels, int maxBlockFrames)
+{
+    AudioLockGuard guard(_lock);
+    _sampleRate.store(sampleRate > 0.0 ? sampleRate : 48000.0, std::memory_order_relaxed);
+    _channels.store(std::max(1, channels), std::memory_order_relaxed);
+    _maxBlockFrames.store(std::max(16, maxBlockFrames), std::memory_order_relaxed);
+    for (int i = 0; i < _sourceCount; ++i)
+        _sources[static_cast<std::size_t>(i)]->PrepareForMixer(SampleRate(), Channels(), MaxBlockFrames());
+}
+
+void AudioMixer::Render(float* out, int frames) noexcept
+{
+    const int channels = Channels();
+    const int piece = MaxBlockFrames();
+    for (int done = 0; done < frames;)
+    {
+        const int n = std::min(piece, frames - done);
+        RenderPiece(out + static_cast<std::ptrdiff_t>(done) * channels, n, channels);
+        done += n;
+    }
+}
+
+void AudioMixer::RenderPiece(float* out, int frames, int channels) noexcept
+{
+    std::memset(out, 0, sizeof(float) * static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    AudioTryLockGuard guard(_lock);
+    if (guard.Owns())
+    {
+        // The format cannot change while we hold the lock.
+        channels = Channels();
+        const double rate = SampleRate();
+        for (int i = 0; i < _sourceCount; ++i)
+            _sources[static_cast<std::size_t>(i)]->MixInto(out, frames, channels, rate);
+        const auto clock = _clockFrames.load(std::memory_order_relaxed);
+        for (int i = 0; i < _tapCount; ++i)
+            _taps[static_cast<std::size_t>(i)]->OnMix(out, frames, channels, clock);
+    }
+    _clockFrames.fetch_add(frames, std::memory_order_release);
+}
+
+bool AudioMixer::AddTap(MixTap* tap)
+{
+    if (tap == nullptr)
+        return false;
+    AudioLockGuard guard(_lock);
+    if (_tapCount >= kMaxTaps)
+    {
+        Log::Warning("Final mix has no room for another listener");
+        return false;
+    }
+    _taps[static_cast<std::size_t>(_tapCount++)] = tap;
+    return true;
+}
+
+void AudioMixer::RemoveTap(MixTap* tap)
+{
+    AudioLockGuard guard(_lock);
+    auto end = std::remove(_taps.begin(), _taps.begin() + _tapCount, tap);
+    _tapCount = static_cast<int>(end - _taps.begin());
+}
+
+bool AudioMixer::Attach(AudioSource* source)
+{
+    AudioLockGuard guard(_lock);
+    if (_sourceCount >= kMaxSources)
+    {
+        Log::Warning("Audio mixer is full: a source stays silent");
+        return false;
+    }
+    source->PrepareForMixer(SampleRate(), Channels(), MaxBlockFrames());
+    _sources[static_cast<std::size_t>(_sourceCount++)] = source;
+    return true;
+}
+
+void AudioMixer::Detach(AudioSource* source)
+{
+    AudioLockGuard guard(_lock);
+    auto end = std::remove(_sources.begin(), _sources.begin() + _sourceCount, source);
+    _sourceCount = static_cast<int>(end - _sources.begin());
+}
+} // namespace wf

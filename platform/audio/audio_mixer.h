@@ -1,0 +1,70 @@
+// The final mix: per block, every playing source's clip and callback, then its effect chain, then its
+// volume and pan, summed; then the final-mix taps; then the audio clock moves on by the block.
+// A device (real or offline) calls Render on its audio thread; everything else is for the UI thread.
+#pragma once
+
+#include "platform/audio/audio_lock.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace wf
+{
+class AudioSource;
+class MixTap;
+
+class AudioMixer
+{
+public:
+    static constexpr int kMaxSources = 128;
+    static constexpr int kMaxTaps = 8;
+
+    // A mixer for this output format; blocks longer than maxBlockFrames are rendered in pieces.
+    explicit AudioMixer(double sampleRate = 48000.0, int channels = 2, int maxBlockFrames = 1024);
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    // UI thread (a device about to start): changes the output format and re-sizes every source and
+    // effect unit for it. Waits for a block in progress to end.
+    void Prepare(double sampleRate, int channels, int maxBlockFrames);
+    // Any thread: the output format.
+    double SampleRate() const noexcept { return _sampleRate.load(std::memory_order_relaxed); }
+    int Channels() const noexcept { return _channels.load(std::memory_order_relaxed); }
+    int MaxBlockFrames() const noexcept { return _maxBlockFrames.load(std::memory_order_relaxed); }
+
+    // Audio thread: writes `frames` interleaved frames of the final mix into `out` and advances the
+    // clock. When the UI holds the mixer's lock the piece is silent but the clock still moves.
+    void Render(float* out, int frames) noexcept;
+
+    // Any thread: the audio clock, the first frame of the block being rendered (or of the next one).
+    std::int64_t ClockFrames() const noexcept { return _clockFrames.load(std::memory_order_acquire); }
+    double ClockSeconds() const noexcept { return static_cast<double>(ClockFrames()) / SampleRate(); }
+
+    // UI thread: adds a listener on the final mix (false when there is no room); RemoveTap returns
+    // only after the audio thread has let go of it.
+    bool AddTap(MixTap* tap);
+    void RemoveTap(MixTap* tap);
+
+    // UI thread: sources currently in the mix.
+    int SourceCount() const { return _sourceCount; }
+
+private:
+    friend class AudioSource;
+    bool Attach(AudioSource* source);
+    void Detach(AudioSource* source);
+    void RenderPiece(float* out, int frames, int channels) noexcept;
+
+    AudioLock _lock; // guards the source and tap lists and the format
+    std::array<AudioSource*, kMaxSources> _sources{};
+    int _sourceCount = 0;
+    std::array<MixTap*, kMaxTaps> _taps{};
+    int _tapCount = 0;
+
+    std::atomic<double> _sampleRate;
+    std::atomic<int> _channels;
+    std::atomic<int> _maxBlockFrames;
+    std::atomic<std::int64_t> _clockFrames{0};
+};
+} // namespace wf

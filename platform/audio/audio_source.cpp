@@ -1,0 +1,209 @@
+#include "platform/audio/audio_source.h"
+
+#include "platform/audio/audio_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace wf
+{
+AudioSource::AudioSource(AudioMixer& mixer) : _mixer(mixer) { _mixer.Attach(this); }
+
+AudioSource::~AudioSource() { _mixer.Detach(this); }
+
+void AudioSource::PrepareForMixer(double sampleRate, int channels, int maxFrames)
+{
+    AudioLockGuard guard(_lock);
+    _block.assign(static_cast<std::size_t>(maxFrames) * static_cast<std::size_t>(channels), 0.0f);
+    _chain.Prepare(sampleRate, channels, maxFrames);
+}
+
+void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip)
+{
+    ClipSamples samples = clip ? clip->Samples() : nullptr;
+    {
+        AudioLockGuard guard(_lock);
+        std::swap(_samples, samples);
+        _clipFrames = clip ? clip->Frames() : 0;
+        _clipChannels = clip ? clip->Channels() : 0;
+        _clipFrequency = clip ? clip->Frequency() : 0.0;
+        _position.store(0.0, std::memory_order_relaxed);
+        _seekRequest.store(-1.0, std::memory_order_relaxed);
+    }
+    _startFrame = 0.0;
+    _clip = std::move(clip);
+    // The old values (in `samples`) are released here, on the UI thread.
+}
+
+void AudioSource::SetCallback(Callback callback)
+{
+    AudioLockGuard guard(_lock);
+    std::swap(_callback, callback);
+    // The old callback is destroyed after the lock is released, on the UI thread.
+}
+
+bool AudioSource::AddEffect(std::unique_ptr<EffectUnit> unit)
+{
+    if (!unit)
+        return false;
+    unit->Prepare(_mixer.SampleRate(), _mixer.Channels(), _mixer.MaxBlockFrames());
+    AudioLockGuard guard(_lock);
+    return _chain.Add(std::move(unit));
+}
+
+void AudioSource::Play()
+{
+    _seekRequest.store(_startFrame, std::memory_order_relaxed);
+    _startFrame = 0.0;
+    _paused.store(false, std::memory_order_relaxed);
+    const auto generation = (_playState.load(std::memory_order_relaxed) >> 1) + 1;
+    _playState.store((generation << 1) | 1u, std::memory_order_release);
+}
+
+void AudioSource::Stop()
+{
+    const auto generation = (_playState.load(std::memory_order_relaxed) >> 1) + 1;
+    _playState.store(generation << 1, std::memory_order_release);
+    _paused.store(false, std::memory_order_relaxed);
+    _startFrame = 0.0;
+    _seekRequest.store(0.0, std::memory_order_relaxed);
+    _position.store(0.0, std::memory_order_relaxed);
+}
+
+bool AudioSource::IsPlaying() const noexcept
+{
+    return (_playState.load(std::memory_order_acquire) & 1u) != 0 && !IsPaused();
+}
+
+double AudioSource::Time() const noexcept
+{
+    const double frequency = _clip ? _clip->Frequency() : 0.0;
+    return frequency > 0.0 ? _position.load(std::memory_order_relaxed) / frequency : 0.0;
+}
+
+std::int64_t AudioSource::TimeFrames() const noexcept
+{
+    return static_cast<std::int64_t>(_position.load(std::memory_order_relaxed));
+}
+
+void AudioSource::SetTime(double seconds)
+{
+    SetTimeFrames(static_cast<std::int64_t>(std::llround(seconds * (_clip ? _clip->Frequency() : 0))));
+}
+
+void AudioSource::SetTimeFrames(std::int64_t frames)
+{
+    const double frame = static_cast<double>(std::clamp<std::int64_t>(frames, 0, _clip ? _clip->Frames() : 0));
+    if ((_playState.load(std::memory_order_relaxed) & 1u) != 0)
+        _seekRequest.store(frame, std::memory_order_relaxed);
+    else
+        _startFrame = frame;
+    _position.store(frame, std::memory_order_relaxed);
+}
+
+void AudioSource::MixInto(float* mix, int frames, int channels, double outputRate) noexcept
+{
+    const auto state = _playState.load(std::memory_order_acquire);
+    if ((state & 1u) == 0 || IsPaused())
+    {
+        _wasMixed = false;
+        return;
+    }
+    AudioTryLockGuard guard(_lock);
+    if (!guard.Owns())
+    {
+        _wasMixed = false;
+        return;
+    }
+
+    float* block = _block.data();
+    const auto values = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    std::memset(block, 0, sizeof(float) * values);
+
+    if (_samples && _clipFrames > 0)
+    {
+        RenderClip(block, frames, channels, outputRate);
+        if (_position.load(std::memory_order_relaxed) >= static_cast<double>(_clipFrames) && !Loop())
+        {
+            auto expected = state;
+            _playState.compare_exchange_strong(expected, state & ~1u, std::memory_order_acq_rel);
+        }
+    }
+    if (_callback)
+        _callback(block, frames, channels);
+    _chain.Process(block, frames, channels);
+
+    // Volume and balance, ramped across the block when they changed while playing.
+    const float volume = Volume();
+    const float pan = std::clamp(Pan(), -1.0f, 1.0f);
+    float target[2] = {volume, volume};
+    if (channels >= 2)
+    {
+        target[0] = volume * (pan > 0.0f ? 1.0f - pan : 1.0f);
+        target[1] = volume * (pan < 0.0f ? 1.0f + pan : 1.0f);
+    }
+    if (!_wasMixed)
+    {
+        _lastGain[0] = target[0];
+        _lastGain[1] = target[1];
+    }
+    const bool ramp = _lastGain[0] != target[0] || _lastGain[1] != target[1];
+    for (int f = 0; f < frames; ++f)
+    {
+        const float t = ramp ? static_cast<float>(f + 1) / static_cast<float>(frames) : 1.0f;
+        const float gainLeft = _lastGain[0] + (target[0] - _lastGain[0]) * t;
+        const float gainRight = _lastGain[1] + (target[1] - _lastGain[1]) * t;
+        const auto base = static_cast<std::size_t>(f) * static_cast<std::size_t>(channels);
+        mix[base] += block[base] * gainLeft;
+        if (channels >= 2)
+            mix[base + 1] += block[base + 1] * gainRight;
+        for (int c = 2; c < channels; ++c)
+            mix[base + static_cast<std::size_t>(c)] += block[base + static_cast<std::size_t>(c)] * volume;
+    }
+    _lastGain[0] = target[0];
+    _lastGain[1] = target[1];
+    _wasMixed = true;
+}
+
+void AudioSource::RenderClip(float* block, int frames, int channels, double outputRate) noexcept
+{
+    double position = _position.load(std::memory_order_relaxed);
+    const double seek = _seekRequest.exchange(-1.0, std::memory_order_relaxed);
+    if (seek >= 0.0)
+        position = seek;
+
+    const double rate = std::clamp(static_cast<double>(Pitch()), 1.0 / 64.0, 64.0) * _clipFrequency / outputRate;
+    const bool loop = Loop();
+    const float* data = _samples->data();
+    const auto length = static_cast<double>(_clipFrames);
+    const int clipChannels = _clipChannels;
+
+    for (int f = 0; f < frames; ++f)
+    {
+        if (position >= length)
+        {
+            if (!loop)
+                break;
+            position = std::fmod(position, length);
+        }
+        const auto i0 = static_cast<std::int64_t>(position);
+        const auto frac = static_cast<float>(position - static_cast<double>(i0));
+        std::int64_t i1 = i0 + 1;
+        const bool hasNext = i1 < _clipFrames || loop;
+        if (i1 >= _clipFrames)
+            i1 = 0;
+        float* out = block + static_cast<std::ptrdiff_t>(f) * channels;
+        for (int c = 0; c < channels; ++c)
+        {
+            // A clip with fewer channels than the output repeats its last channel.
+            const int source = std::min(c, clipChannels - 1);
+            const float a = data[i0 * clipChannels + source];
+            const float b = hasNext ? data[i1 * clipChannels + source] : 0.0f;
+            out[c] += frac == 0.0f ? a : a + (b - a) * frac;
+        }
+        position += rate;
+    }
+    _position.store(position, std::memory_order_relaxed);
+}
+} // namespace wf

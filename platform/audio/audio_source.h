@@ -1,0 +1,119 @@
+// An audio source: plays a clip, or runs a per-block callback that writes a voice's signal, through
+// its effect chain, volume and stereo pan into the final mix of its mixer.
+// Every operation here is for the UI thread unless it says otherwise. Volume, pitch, pan and the
+// transport flags are atomics picked up from the next block; clip, callback and chain are swapped under
+// the source's lock, which the audio thread only try-locks (a busy lock leaves the source silent for
+// that one block).
+#pragma once
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_lock.h"
+#include "platform/audio/effect_chain.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace wf
+{
+class AudioMixer;
+
+class AudioSource
+{
+public:
+    // Adds to the interleaved block of the source (frames × channels values); audio thread.
+    using Callback = std::function<void(float* interleaved, int frames, int channels)>;
+
+    // Joins the mixer's final mix; the source must not outlive the mixer.
+    explicit AudioSource(AudioMixer& mixer);
+    // Leaves the mix; after this returns the audio thread no longer touches the source.
+    ~AudioSource();
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
+    AudioMixer& Mixer() const { return _mixer; }
+
+    // The clip this source plays (null: none, only the callback sounds). Changing it keeps the
+    // transport state; the read position starts over.
+    void SetClip(std::shared_ptr<const AudioClip> clip);
+    const std::shared_ptr<const AudioClip>& Clip() const { return _clip; }
+    // The per-block callback (empty: none). It runs after the clip, before the effect chain.
+    void SetCallback(Callback callback);
+
+    // 0 silent, 1 unchanged; applied with the pan as the block is summed into the mix.
+    void SetVolume(float volume) noexcept { _volume.store(volume, std::memory_order_relaxed); }
+    float Volume() const noexcept { return _volume.load(std::memory_order_relaxed); }
+    // Read rate of the clip: 2 an octave up, 0.5 an octave down (kept within 1/64 .. 64). A voice
+    // that writes its own signal reads it as its own read rate.
+    void SetPitch(float pitch) noexcept { _pitch.store(pitch, std::memory_order_relaxed); }
+    float Pitch() const noexcept { return _pitch.load(std::memory_order_relaxed); }
+    // Stereo balance: −1 full left, 0 centre (both channels unchanged), +1 full right.
+    void SetPan(float pan) noexcept { _pan.store(pan, std::memory_order_relaxed); }
+    float Pan() const noexcept { return _pan.load(std::memory_order_relaxed); }
+    // A looping clip starts over at its end instead of stopping the source.
+    void SetLoop(bool loop) noexcept { _loop.store(loop, std::memory_order_relaxed); }
+    bool Loop() const noexcept { return _loop.load(std::memory_order_relaxed); }
+
+    // Starts from the beginning of the clip (or from the time set while stopped) and unpauses.
+    void Play();
+    // Ends playback; the next Play starts from the beginning.
+    void Stop();
+    // Holds playback where it is; UnPause goes on from there. Neither starts a stopped source.
+    void Pause() noexcept { _paused.store(true, std::memory_order_relaxed); }
+    void UnPause() noexcept { _paused.store(false, std::memory_order_relaxed); }
+    // Playing and not paused (any thread). A clip that reaches its end without looping stops the source.
+    bool IsPlaying() const noexcept;
+    bool IsPaused() const noexcept { return _paused.load(std::memory_order_relaxed); }
+
+    // Read position in the clip in seconds of the clip and in clip frames (any thread).
+    double Time() const noexcept;
+    std::int64_t TimeFrames() const noexcept;
+    // Moves the read position (takes effect at the next block; while stopped, at the next Play).
+    void SetTime(double seconds);
+    void SetTimeFrames(std::int64_t frames);
+
+    // Appends an effect unit to the chain, prepared for the mixer's format; false when the chain is full.
+    bool AddEffect(std::unique_ptr<EffectUnit> unit);
+    // The chain, to find units and switch them (units and their atomics are safe to touch here).
+    const EffectChain& Effects() const { return _chain; }
+
+private:
+    friend class AudioMixer;
+
+    // Mixer, with the mixer's lock held and the audio thread excluded: sizes buffers and units.
+    void PrepareForMixer(double sampleRate, int channels, int maxFrames);
+    // Audio thread: renders this source's block and adds it into `mix`.
+    void MixInto(float* mix, int frames, int channels, double outputRate) noexcept;
+    void RenderClip(float* block, int frames, int channels, double outputRate) noexcept;
+
+    AudioMixer& _mixer;
+    AudioLock _lock; // guards _samples, clip format, _callback, _chain and _block
+
+    std::shared_ptr<const AudioClip> _clip; // UI side
+    ClipSamples _samples;                   // what the audio thread reads
+    std::int64_t _clipFrames = 0;
+    int _clipChannels = 0;
+    double _clipFrequency = 0.0;
+    Callback _callback;
+    EffectChain _chain;
+    std::vector<float> _block;
+
+    std::atomic<float> _volume{1.0f};
+    std::atomic<float> _pitch{1.0f};
+    std::atomic<float> _pan{0.0f};
+    std::atomic<bool> _loop{false};
+    std::atomic<bool> _paused{false};
+    // Play generation in the upper bits, playing in bit 0: a clip ending on the audio thread clears
+    // the bit only if no Play or Stop came in meanwhile.
+    std::atomic<std::uint32_t> _playState{0};
+    std::atomic<double> _seekRequest{-1.0}; // clip frame to jump to, −1 none
+    std::atomic<double> _position{0.0};     // clip frames
+    double _startFrame = 0.0;                // UI side: where the next Play starts
+
+    // Audio thread only.
+    float _lastGain[2] = {0.0f, 0.0f};
+    bool _wasMixed = false;
+};
+} // namespace wf

@@ -1,0 +1,107 @@
+#include "platform/audio/clip_loader.h"
+
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/resampler.h"
+#include "platform/audio/wav_file_reader.h"
+#include "platform/log.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+namespace wf
+{
+namespace
+{
+std::mutex& FolderMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::filesystem::path& ChosenFolder()
+{
+    static std::filesystem::path folder;
+    return folder;
+}
+
+bool IsPlainName(std::string_view name)
+{
+    if (name.empty() || name.find('\0') != std::string_view::npos || name.find('/') != std::string_view::npos ||
+        name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos)
+        return false;
+    return true;
+}
+} // namespace
+
+void ClipLoader::SetResourcesFolder(const std::filesystem::path& folder)
+{
+    std::lock_guard lock(FolderMutex());
+    ChosenFolder() = folder;
+}
+
+std::filesystem::path ClipLoader::ResourcesFolder()
+{
+    {
+        std::lock_guard lock(FolderMutex());
+        if (!ChosenFolder().empty())
+            return ChosenFolder();
+    }
+    if (const char* fromEnvironment = std::getenv("WUBFORGE_RESOURCES_DIR"); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    return WUBFORGE_DEFAULT_RESOURCES_DIR;
+}
+
+std::filesystem::path ClipLoader::BuiltInFile(std::string_view resourcePath)
+{
+    static constexpr std::array<std::string_view, 3> kFolders{"Drum", "Bass", "Lead"};
+    const auto slash = resourcePath.find('/');
+    if (slash == std::string_view::npos)
+        return {};
+    const auto folder = resourcePath.substr(0, slash);
+    const auto name = resourcePath.substr(slash + 1);
+    if (std::find(kFolders.begin(), kFolders.end(), folder) == kFolders.end() || !IsPlainName(name))
+        return {};
+    return ResourcesFolder() / std::string(folder) / (std::string(name) + ".wav");
+}
+
+std::shared_ptr<AudioClip> ClipLoader::LoadBuiltIn(std::string_view resourcePath, double sampleRate, int channels)
+{
+    const auto file = BuiltInFile(resourcePath);
+    // The path may hold a NUL or other bytes unfit for a log line: show it escaped.
+    std::string shown;
+    for (char c : resourcePath)
+        shown += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    if (file.empty())
+    {
+        Log::Warning("Not a built-in sound: \"" + shown + "\"");
+        return nullptr;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+    {
+        Log::Warning("Unknown built-in sound \"" + shown + "\" (no " + file.string() + ")");
+        return nullptr;
+    }
+    return LoadWav(file, std::string(resourcePath.substr(resourcePath.find('/') + 1)), sampleRate, channels);
+}
+
+std::shared_ptr<AudioClip> ClipLoader::LoadBuiltIn(std::string_view resourcePath, const AudioMixer& output)
+{
+    return LoadBuiltIn(resourcePath, output.SampleRate(), output.Channels());
+}
+
+std::shared_ptr<AudioClip> ClipLoader::LoadWav(const std::filesystem::path& file, std::string name,
+                                               double sampleRate, int channels)
+{
+    auto audio = ReadWavFile(file);
+    if (!audio)
+        return nullptr;
+    auto values = ConvertChannels(audio->values, audio->channels, channels);
+    values = Resample(values, channels, audio->sampleRate, sampleRate);
+    return AudioClip::FromValues(std::move(name), std::move(values), channels,
+                                 static_cast<int>(std::lround(sampleRate)));
+}
+} // namespace wf

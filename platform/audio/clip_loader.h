@@ -1,0 +1,37 @@
+// Loads clips, converted at load to the output's rate and channel count so players never convert.
+// UI thread (or any thread but the audio thread): it reads the disk and logs.
+//   Built-in sounds: "Drum/<name>", "Bass/<name>" or "Lead/<name>" is <resources>/<folder>/<name>.wav.
+//   Only a plain name resolves: a slash, a backslash, "..", a NUL or an unknown name gives no clip.
+// The resources folder is WUBFORGE_RESOURCES_DIR from the environment, else the build's own folder,
+// unless SetResourcesFolder chose another.
+#pragma once
+
+#include "platform/audio/audio_clip.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace wf
+{
+class AudioMixer;
+
+class ClipLoader
+{
+public:
+    // Makes `folder` the resources folder (an empty path goes back to the default).
+    static void SetResourcesFolder(const std::filesystem::path& folder);
+    static std::filesystem::path ResourcesFolder();
+
+    // The file a built-in path names, or empty when the path is not a plain "Folder/name".
+    static std::filesystem::path BuiltInFile(std::string_view resourcePath);
+    // A built-in sound named by the catalog name, or null with a log line.
+    static std::shared_ptr<AudioClip> LoadBuiltIn(std::string_view resourcePath, double sampleRate, int channels);
+    static std::shared_ptr<AudioClip> LoadBuiltIn(std::string_view resourcePath, const AudioMixer& output);
+
+    // Any checked WAV file as a clip called `name`, converted the same way; null with a log line.
+    static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string name, double sampleRate,
+                                              int channels);
+};
+} // namespace wf

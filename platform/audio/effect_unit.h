@@ -1,0 +1,31 @@
+// One switchable effect unit on an audio source's chain (high-pass, low-pass, distortion, reverb, echo,
+// chorus derive from it). Parameters are atomics that the UI writes and the unit picks up from the next
+// block; the enabled flag works the same way.
+#pragma once
+
+#include <atomic>
+
+namespace wf
+{
+class EffectUnit
+{
+public:
+    virtual ~EffectUnit() = default;
+
+    // UI thread, never while the unit processes: sizes the unit for this format. The only place a unit
+    // may allocate.
+    virtual void Prepare(double sampleRate, int channels, int maxFrames) = 0;
+    // Audio thread: processes one block of interleaved values in place.
+    virtual void Process(float* interleaved, int frames, int channels) noexcept = 0;
+    // Audio thread (or UI before playback): forgets any ringing state; called when the unit is switched
+    // back on so an old tail does not come back.
+    virtual void Reset() noexcept = 0;
+
+    // Any thread: the switch; a disabled unit passes the signal through untouched.
+    void SetEnabled(bool enabled) noexcept { _enabled.store(enabled, std::memory_order_relaxed); }
+    bool IsEnabled() const noexcept { return _enabled.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> _enabled{false};
+};
+} // namespace wf
