@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/app_shell.h"
+#include "app/audio_setup.h"
 #include "app/main_window.h"
 #include "platform/frame/frame_driver.h"
 #include "platform/screen/theme.h"
@@ -27,6 +28,8 @@ public:
     void initialise(const juce::String&) override
     {
         Log::Info("Wubforge " WUBFORGE_VERSION " starting");
+        // Sound first: clips are converted to the output's rate when they load.
+        OpenAppAudio(AppCommandLine().audioDriver);
         juce::LookAndFeel::setDefaultLookAndFeel(&Theme::Shared());
         _shell = std::make_unique<AppShell>();
         _window = OpenMainWindow(_shell->Surface());
@@ -42,6 +45,7 @@ public:
         _window.reset();
         _shell.reset();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+        CloseAppAudio();
     }
     void systemRequestedQuit() override { quit(); }
 

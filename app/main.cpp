@@ -1,6 +1,7 @@
 // wubforge: parses the command line, picks the data folder, then opens the groovebox or runs headless.
 #include "app/app_shell.h"
 #include "app/application.h"
+#include "app/audio_setup.h"
 #include "app/command_line.h"
 #include "platform/data_folder.h"
 #include "platform/display.h"
@@ -17,6 +18,9 @@ int main(int argc, char* argv[])
         std::fputc('\n', *commandLine.exitCode == 0 ? stdout : stderr);
         return *commandLine.exitCode;
     }
+
+    if (commandLine.listAudioDrivers)
+        return wf::PrintAudioDrivers();
 
     if (!wf::DataFolder::Use(wf::DataFolder::Resolve(commandLine.dataDir)))
         return 1;
