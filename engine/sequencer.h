@@ -1,0 +1,218 @@
+// One step-sequenced sample voice: on every on-step it restarts its clip at the exact frame of the step,
+// inside the per-block callback of the audio source on its own screen object; the hit still sounding
+// when the next step comes moves to the tails, so hits overlap instead of being cut.
+//
+// Threads: every public operation runs on the frame loop (message thread). The audio callback (audio
+// thread) generates the signal and advances the step clock. They share single atomic values (tempo,
+// step count, pattern entries, mute, the step counter), two event counters, and the playback state
+// (clip data, read position, tails, next step time) under a per-voice lock that the callback only
+// try-locks (a busy lock leaves its block unchanged) and the frame loop holds only while it swaps or
+// resets that state. The callback never allocates, frees, logs or waits.
+#pragma once
+
+#include "engine/sequencer_base.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_lock.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace wf
+{
+class AudioSource;
+
+class Sequencer : public SequencerBase
+{
+public:
+    // Which transitions fade (flags; `fadeWhen` may combine them).
+    enum class FadeTarget : int
+    {
+        None = 0,
+        Play = 1,
+        Stop = 2,
+        Mute = 4,
+        UnMute = 8,
+        Pause = 16,
+        UnPause = 32
+    };
+    // The bit of a target in `fadeWhen`: fadeWhen = Flag(FadeTarget::Stop) | Flag(FadeTarget::Mute).
+    static constexpr int Flag(FadeTarget target) { return static_cast<int>(target); }
+    static constexpr int kSteps = 64;
+
+    // Invoked on the frame loop once per fired on-step / per fired step.
+    std::function<void()> OnBeat;
+    std::function<void()> OnAnyStep;
+    // The sound; when absent at start-up the audio source's own clip is taken.
+    std::shared_ptr<const AudioClip> clip;
+    // Steps per loop, 1 to 64; read by the callback at each step.
+    std::atomic<int> signatureLo{4};
+    // The pattern, by step; only the first signatureLo entries play. Entries may be written while the
+    // voice plays; each step reads its entry when it fires.
+    std::array<std::atomic<bool>, kSteps> sequence{};
+    // Most tails held at once (0 or less: every step cuts the hit). Change it through
+    // SetMaxBackBufferSize while the voice runs so the tail list is sized on the frame loop.
+    std::atomic<int> maxBackBufferSize{0};
+    // Growth step of the tail list, kept for the layout; the list is sized to maxBackBufferSize at once.
+    int increaseBackBufferBy = 1;
+    // Default fade lengths in seconds, and which transitions fade.
+    float fadeInDuration = 0.0f;
+    float fadeOutDuration = 0.0f;
+    int fadeWhen = 0;
+    // Factors of the step length: P = rate × TiME_FACTOR ÷ bpm × SAMPLE_RATE_MULTiPLiER ÷ signatureLo.
+    std::atomic<float> TiME_FACTOR{60.0f};
+    std::atomic<float> SAMPLE_RATE_MULTiPLiER{4.0f};
+    // Effect switches, mirrored by the effect chain operations of the voice.
+    bool HiGHPASS_ON = false;
+    bool LOWPASS_ON = false;
+    bool DiSTORTiON_ON = false;
+    bool REVERB_ON = false;
+    bool ECHO_ON = false;
+    bool CHORUS_ON = false;
+
+    // What the screen layout gives a voice before it wakes (the clip must be there at creation).
+    struct Settings
+    {
+        std::shared_ptr<const AudioClip> clip;
+        int bpm = 120;
+        int signatureLo = 4;
+        int maxBackBufferSize = 0;
+        int increaseBackBufferBy = 1;
+        float fadeInDuration = 0.0f;
+        float fadeOutDuration = 0.0f;
+        int fadeWhen = 0;
+        bool playWhenReady = false;
+        bool log = false;
+    };
+
+    Sequencer();
+    explicit Sequencer(Settings settings);
+    ~Sequencer() override;
+
+    // True when the voice holds clip data.
+    bool IsReady() const override;
+    void OnAwake() override;
+
+    // Changes the sound. Tails already sounding go on with the old sound; a current hit that reaches
+    // beyond the new sound ends. Null makes the voice fall silent and not ready.
+    void SetAudioClip(std::shared_ptr<const AudioClip> newClip);
+    // Source volume = min(value ÷ 15, 0.99), never below 0; remembered as the unmuted volume.
+    void SET_VOLUME(int VOL_VALUE);
+    // Sizes the tail list for `size` tails (on the frame loop, never in the callback).
+    void SetMaxBackBufferSize(int size);
+
+    void Play() override;
+    void Play(double newPercentage) override;
+    void Play(float fadeDuration) override;
+    void Stop() override;
+    void Stop(float fadeDuration) override;
+    void SetBpm(int newBpm) override;
+    void SetPercentage(double newPercentage) override;
+    void Pause(bool isPaused) override;
+    void Pause(bool isPaused, float fadeDuration) override;
+    void Mute(bool muted) override;
+    void Mute(bool muted, float fadeDuration) override;
+    void SetFadeDurations(float fadeIn, float fadeOut) override;
+    // Flips isMuted without touching the volume.
+    void ToggleMute() override;
+    // Sets isMuted alone.
+    void MuteInternal(bool muted) { isMuted.store(muted); }
+    // Position in the loop, 0 to 1.
+    float GetPercentage() const;
+
+    // Steps fired in the current loop: 1 to signatureLo while running, 0 after a stop; the step last
+    // fired is CurrentStep() − 1. Any thread.
+    int CurrentStep() const { return _currentStep.load(std::memory_order_relaxed); }
+    // The voice's audio source (null before start-up found it).
+    AudioSource* Source() const { return _audioSource.get(); }
+    // The output rate read at start-up.
+    double SampleRate() const { return _sampleRate; }
+    // Events fired on the audio thread and not yet delivered (for tests and diagnostics).
+    int PendingBeatEvents() const { return _fireBeatEvent.load(); }
+    int PendingAnyStepEvents() const { return _fireAnyStepEvent.load(); }
+    // Tails sounding now (frame loop; takes the voice lock).
+    int SoundingTails();
+    // Steps fired since creation, on-steps and off-steps (any thread; diagnostics and tests).
+    std::uint64_t StepsFired() const { return _stepsFired.load(); }
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    // One sounding tail: the clip data it came from (kept alive by the voice), its read position in
+    // frames and the read rate its hit started with.
+    struct BackBuffer
+    {
+        const float* data = nullptr;
+        std::int64_t frames = 0;
+        int channels = 0;
+        double index = 0.0;
+        double rate = 1.0;
+    };
+
+    Routine Init();
+    void PlayInternal();
+    void StopInternal();
+    void RestoreVolume();
+    void FadeIn(float duration);
+    void FadeOut(float duration);
+    bool Fades(FadeTarget target) const;
+    float SourceVolume() const;
+    void SetSourceVolume(float volume);
+    void CompleteFade();
+    void EnsureTailRoom();
+    void ReleaseRetiredClipData();
+
+    // Audio thread.
+    void Render(float* data, int frames, int channels) noexcept;
+    void RenderSounding(float* data, int from, int to, int channels) noexcept;
+    void MoveHitToBackBuffer() noexcept;
+    void FireStep(double tick, int signature) noexcept;
+    void Seek(double percentage, double tick, int signature) noexcept;
+
+    std::shared_ptr<AudioSource> _audioSource;
+    AudioLock _stateLock;
+
+    // Guarded by _stateLock.
+    ClipSamples _clipData;
+    std::int64_t _clipFrames = 0;
+    int _clipChannels = 0;
+    double _index = -1.0; // read position of the current hit in frames; −1: no current hit
+    double _hitRate = 1.0;   // read rate of the current hit
+    double _blockRate = 1.0; // the source's pitch, read once per block
+    double _nextTick = 0.0; // audio-clock frame of the next step
+    // Steps are counted from an origin rather than summed, so rounding never moves a step by a
+    // frame: _nextTick = _tickOrigin + _ticksSinceOrigin × _originTick, re-anchored when P changes.
+    double _tickOrigin = 0.0;
+    std::int64_t _ticksSinceOrigin = 0;
+    double _originTick = 0.0;
+    std::vector<BackBuffer> _backBuffer; // sized on the frame loop, never grown in the callback
+    int _tailCount = 0;
+    bool _backBufferExists = false;
+    std::vector<ClipSamples> _retiredClipData; // frame loop: replaced data that tails may still play
+
+    std::atomic<int> _currentStep{0};
+    std::atomic<int> _fireBeatEvent{0};
+    std::atomic<int> _fireAnyStepEvent{0};
+    std::atomic<std::uint64_t> _stepsFired{0};
+    std::atomic<bool> _hasOnBeat{false};
+    std::atomic<bool> _hasOnAnyStep{false};
+    std::atomic<double> _progress{0.0};
+    std::atomic<double> _newPercentage{-1.0};
+    std::atomic<int> _seekLogStep{-1}; // a seek the frame loop still has to log
+    std::atomic<double> _seekLogPercentage{0.0};
+    double _sampleRate = 0.0;
+
+    // Frame loop only.
+    float _initialVolumeValue = 0.0f;
+    float _volumeBeforeFade = 0.0f;
+    float _volumeAfterFade = 0.0f;
+    float _fadeProgress = 1.0f;
+    float _fadeSpeed = 0.0f;
+    FadeTarget _fadeTarget = FadeTarget::None;
+};
+} // namespace wf
