@@ -15,6 +15,8 @@ bool SequencerBank::IsReady() const
 
 Routine SequencerBank::Init()
 {
+    // First look in the next frame, so the layout can finish setting the bank up after creating it.
+    co_await NextFrame{};
     while (!IsReady())
         co_await NextFrame{};
     if (playWhenReady)

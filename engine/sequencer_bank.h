@@ -45,7 +45,8 @@ protected:
     void CopyTempo(SequencerBase& element) const { element.bpm.store(bpm.load()); }
     // Play on every element with the tempo copied first; the bank then plays.
     void PlayEach(float fadeDuration, bool withFade);
-    // Once per frame until ready; then plays if playWhenReady and announces readiness.
+    // From the next frame on, once per frame until ready; then plays if playWhenReady and announces
+    // readiness.
     Routine Init();
 };
 } // namespace wf
