@@ -1,9 +1,14 @@
 // Cost of the final mix: one 256-frame block, and offline rendering speed as a multiple of real time.
 // Figures are printed as counters: "of_block" is the share of the block's real-time period a block
 // costs on one core (target ≤ 0.01), "x_realtime" how many times faster than real time it renders.
+#include "engine/sequencer.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source_component.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/offline_device.h"
+#include "platform/frame/frame_loop.h"
+#include "platform/juce_pch.h"
+#include "platform/screen/screen_object.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,5 +67,82 @@ void BM_MixBlockClipSources(benchmark::State& state)
     Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames);
 }
 BENCHMARK(BM_MixBlockClipSources);
+
+// Eighteen voices, each firing every step with two tails sounding (hits of 2.9 steps, 240 bpm).
+struct BusyVoices
+{
+    BusyVoices()
+    {
+        const auto clip = ToneClip();
+        std::vector<float> values(static_cast<std::size_t>(3000 * 29 / 10) * 2);
+        std::copy_n(clip->Samples()->begin(), values.size(), values.begin());
+        const auto hit = AudioClip::FromValues("hit", std::move(values), 2, 48000);
+        for (int v = 0; v < 18; ++v)
+        {
+            auto& object = root.AddChild<ScreenObject>("voice");
+            object.AddComponent<AudioSourceComponent>(mixer);
+            Sequencer::Settings settings;
+            settings.clip = hit;
+            settings.bpm = 240;
+            settings.signatureLo = 16;
+            settings.maxBackBufferSize = 2;
+            auto& voice = object.AddComponent<Sequencer>(settings);
+            for (auto& step : voice.sequence)
+                step = true;
+            voices.push_back(&voice);
+        }
+        loop.RunFrames(2);
+        for (auto* voice : voices)
+        {
+            voice->SET_VOLUME(8);
+            voice->Play();
+        }
+        device.Render(3000 * 4); // tails are sounding from here on
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    AudioMixer mixer{kRate, 2, 1024};
+    OfflineAudioDevice device{mixer, kBlock};
+    FrameLoop loop{std::make_unique<ManualClock>(1.0 / 60.0)};
+    ScreenObject root{"root"};
+    std::vector<Sequencer*> voices;
+};
+
+void BM_FinalMixBlock18BusyVoices(benchmark::State& state)
+{
+    BusyVoices busy;
+    std::vector<float> block(kBlock * 2);
+    std::int64_t frames = 0;
+    int tails = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        busy.device.RenderInto(block.data(), kBlock);
+        benchmark::DoNotOptimize(block.data());
+        frames += kBlock;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto* voice : busy.voices)
+        tails += voice->SoundingTails();
+    Report(state, seconds, frames);
+    state.counters["tails"] = tails;
+}
+BENCHMARK(BM_FinalMixBlock18BusyVoices);
+
+void BM_OfflineRender60s18BusyVoices(benchmark::State& state)
+{
+    BusyVoices busy;
+    std::vector<float> out(static_cast<std::size_t>(kRate) * 60 * 2);
+    std::int64_t frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        busy.device.RenderInto(out.data(), static_cast<std::int64_t>(kRate) * 60);
+        benchmark::DoNotOptimize(out.data());
+        frames += static_cast<std::int64_t>(kRate) * 60;
+    }
+    Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames);
+}
+BENCHMARK(BM_OfflineRender60s18BusyVoices)->Unit(benchmark::kMillisecond);
 } // namespace
 } // namespace wf

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/juce_pch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,7 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
 
     float* block = _block.data();
     const auto values = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
-    std::memset(block, 0, sizeof(float) * values);
+    juce::FloatVectorOperations::clear(block, static_cast<int>(values));
 
     if (_samples && _clipFrames > 0)
     {
@@ -149,17 +150,24 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
         _lastGain[1] = target[1];
     }
     const bool ramp = _lastGain[0] != target[0] || _lastGain[1] != target[1];
-    for (int f = 0; f < frames; ++f)
+    if (!ramp && (channels == 1 || (channels == 2 && target[0] == target[1])))
     {
-        const float t = ramp ? static_cast<float>(f + 1) / static_cast<float>(frames) : 1.0f;
-        const float gainLeft = _lastGain[0] + (target[0] - _lastGain[0]) * t;
-        const float gainRight = _lastGain[1] + (target[1] - _lastGain[1]) * t;
-        const auto base = static_cast<std::size_t>(f) * static_cast<std::size_t>(channels);
-        mix[base] += block[base] * gainLeft;
-        if (channels >= 2)
-            mix[base + 1] += block[base + 1] * gainRight;
-        for (int c = 2; c < channels; ++c)
-            mix[base + static_cast<std::size_t>(c)] += block[base + static_cast<std::size_t>(c)] * volume;
+        juce::FloatVectorOperations::addWithMultiply(mix, block, target[0], static_cast<int>(values));
+    }
+    else
+    {
+        for (int f = 0; f < frames; ++f)
+        {
+            const float t = ramp ? static_cast<float>(f + 1) / static_cast<float>(frames) : 1.0f;
+            const float gainLeft = _lastGain[0] + (target[0] - _lastGain[0]) * t;
+            const float gainRight = _lastGain[1] + (target[1] - _lastGain[1]) * t;
+            const auto base = static_cast<std::size_t>(f) * static_cast<std::size_t>(channels);
+            mix[base] += block[base] * gainLeft;
+            if (channels >= 2)
+                mix[base + 1] += block[base + 1] * gainRight;
+            for (int c = 2; c < channels; ++c)
+                mix[base + static_cast<std::size_t>(c)] += block[base + static_cast<std::size_t>(c)] * volume;
+        }
     }
     _lastGain[0] = target[0];
     _lastGain[1] = target[1];
