@@ -1,6 +1,7 @@
 // The audio thread never allocates: rendering busy voices (steps, tails, clip changes in between,
-// seeks, mute) makes no call to operator new. This file replaces the global operator new for the
-// test program to count the calls made while a block renders.
+// seeks, mute) makes no call to operator new. This file replaces the global operator new and delete
+// (every plain and nothrow form, all on malloc and free) for the test program, to count the calls
+// made on a thread while it renders.
 #include "voice_rig.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,20 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (tCounting)
+        ++tAllocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+// The aligned forms are left to the runtime, which pairs its own new and delete.
 
 namespace wf
 {
