@@ -29,6 +29,7 @@ namespace wf
 {
 class Animator;
 class AudioClip;
+class AudioMixer;
 class ButtonView;
 class DeviceServices;
 class ImageView;
@@ -46,12 +47,15 @@ class GrooveboxEngine : public Behaviour
     std::array<std::array<std::array<ButtonView*, 64>, 6>, 3> _stepButtons{};
 
 public:
-    // What the controller needs from the app; both may be null (then nothing is read, opened or quit).
+    // What the controller needs from the app; each may be null (then nothing is read, opened, quit or
+    // loaded by name).
     struct Services
     {
         KeyStore* store = nullptr;
         DeviceServices* device = nullptr;
-        // Output format the row sounds are converted to when loaded by name (0: the clip's own).
+        // The final mix: row sounds loaded by name are converted to its rate and channels.
+        const AudioMixer* output = nullptr;
+        // The format to convert to when no final mix is given (0: 48 kHz stereo).
         double sampleRate = 0.0;
         int channels = 0;
     };
@@ -340,26 +344,29 @@ protected:
     void LateUpdate() override;
 
 private:
-    // Creation: reads the recording counter and writes the effect defaults.
-    void OnCreate();
-    // Screen start, in its fixed order.
-    void OnScreenStart();
+    void InitialiseFields();
     void FindScreenObjects();
     void BindStepGrid();
     void FindLightsAndPads();
-    // Loads one set of a playing group into its voices and grid buttons.
+    Animator* OptionsAnimator();
+    // Playing groups are numbered as ACTiVE_SET: 1 drums, 2 bass, 3 samples (0: none, a lead pad).
+    static int PadBaseOf(int playingGroup);
+    static int PlayingGroupOfPad(int pad);
+    void SelectPlayingSet(int playingGroup, int set);
     void LoadSetIntoVoices(int playingGroup, int set);
     void ShowGroupButtons(int playingGroup, int count);
     void HideGroupButtons(int playingGroup);
     void PadsOff(int firstPad);
     void ClocksOff(int firstPad);
-    void ClearSteps(int playingGroup, int set, int pad);
+    void ClearSteps(int playingGroup, int set);
+    int OnStepsOfSet(int playingGroup, int set);
     void RefreshIndicator(int pad);
     void ShowStepButton(int playingGroup, ButtonView* button, bool on);
+    void ShowLight(int index, const ScreenImage& look);
+    void ApplyTempo();
     Sequencer* FirstVoiceOf(int pad);
 
     Services _services;
-    Animator* _optionsAnimator = nullptr;
     bool _backKeyDown = false;
     bool _started = false;
 };

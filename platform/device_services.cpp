@@ -28,7 +28,7 @@ bool DeviceServices::IsOpenableAddress(std::string_view address)
     for (char c : address)
     {
         const auto u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7f || c == '"' || c == '\'' || c == '\\' || c == '`')
+        if (u <= 0x20 || u >= 0x7f || c == '"' || c == '\'' || c == '\\' || c == '`' || c == '$')
             return false;
     }
     return true;

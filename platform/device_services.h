@@ -26,7 +26,7 @@ public:
     virtual void Quit();
 
     // True for an address the service will open: "http://" or "https://" followed by a host and
-    // only printable, non-space ASCII characters without quotes or backslashes. Any thread.
+    // only printable, non-space ASCII characters without quotes, backslashes, backticks or dollars. Any thread.
     static bool IsOpenableAddress(std::string_view address);
 };
 

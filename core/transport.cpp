@@ -1,0 +1,203 @@
+// Transport controls, tempo, step lights, step clocks and the back key.
+#include "core/groovebox_engine.h"
+
+#include "engine/sequencer.h"
+#include "engine/sequencer_driver.h"
+#include "platform/juce_pch.h"
+#include "platform/screen/button_view.h"
+#include "platform/screen/image_view.h"
+#include "platform/screen/text_view.h"
+
+#include <algorithm>
+
+namespace wf
+{
+void GrooveboxEngine::PLAY_BUTTON_FUNCTiON()
+{
+    if (PLAY)
+    {
+        PLAY = false;
+        ShowImage(PlayButton, LBtn_OFF);
+    }
+    else
+    {
+        PLAY = true;
+        ShowImage(PlayButton, LBtn_ON);
+        Play_Stop_Helper();
+    }
+}
+
+void GrooveboxEngine::Play_Stop_Helper()
+{
+    STOPPED = false;
+    ShowImage(StopButton, LBtn_OFF);
+}
+
+void GrooveboxEngine::STOP_BUTTON_FUNCTiON()
+{
+    if (STOPPED)
+    {
+        STOPPED = false;
+        ShowImage(StopButton, LBtn_OFF);
+    }
+    else
+    {
+        STOPPED = true;
+        ShowImage(StopButton, LBtn_ON);
+        Stop_Play_Helper();
+    }
+    Leds_OFF();
+}
+
+void GrooveboxEngine::Stop_Play_Helper()
+{
+    PLAY = false;
+    ShowImage(PlayButton, LBtn_OFF);
+}
+
+void GrooveboxEngine::ApplyTempo()
+{
+    if (sequencerDriver != nullptr)
+        sequencerDriver->SetBpm(CURRENT_TEMPO);
+    if (TempoTv != nullptr)
+        TempoTv->SetText(std::to_string(CURRENT_TEMPO));
+    Leds_OFF();
+}
+
+void GrooveboxEngine::RAiSE_TEMPO()
+{
+    if (CURRENT_TEMPO >= TEMPO_MAX)
+        return;
+    CURRENT_TEMPO = std::min(CURRENT_TEMPO + TEMPO_iNTERVAL, TEMPO_MAX);
+    ApplyTempo();
+}
+
+void GrooveboxEngine::DECREASE_TEMPO()
+{
+    if (CURRENT_TEMPO <= TEMPO_MiN)
+        return;
+    CURRENT_TEMPO = std::max(CURRENT_TEMPO - TEMPO_iNTERVAL, TEMPO_MiN);
+    ApplyTempo();
+}
+
+void GrooveboxEngine::SET_TEMPO(int tempo)
+{
+    // A stored tempo may be anything; the transport only knows the steps of the tempo buttons.
+    const int interval = std::max(1, TEMPO_iNTERVAL);
+    const int clamped = std::clamp(tempo, TEMPO_MiN, TEMPO_MAX);
+    CURRENT_TEMPO = std::clamp(TEMPO_MiN + (clamped - TEMPO_MiN + interval / 2) / interval * interval, TEMPO_MiN,
+                               TEMPO_MAX);
+    ApplyTempo();
+}
+
+Sequencer* GrooveboxEngine::FirstVoiceOf(int pad)
+{
+    if (pad >= 4 && pad <= 7)
+        return BASS_sequencer[0];
+    if (pad >= 12 && pad <= 15)
+        return SAMPLE_sequencer[0];
+    if (pad >= 0 && pad <= 11)
+        return BEAT_sequencer[0];
+    return nullptr;
+}
+
+int GrooveboxEngine::GET_CURRENT_STEP()
+{
+    const Sequencer* voice = FirstVoiceOf(CURRENT_SET);
+    return voice != nullptr ? voice->CurrentStep() : 0;
+}
+
+int GrooveboxEngine::GET_CURRENT_LAST_STEP()
+{
+    const Sequencer* voice = FirstVoiceOf(CURRENT_SET);
+    return voice != nullptr ? static_cast<int>(voice->sequence.size()) : 0;
+}
+
+void GrooveboxEngine::ShowLight(int index, const ScreenImage& look)
+{
+    if (index >= 0 && index < kSteps)
+        ShowImage(STEP_CONTROL_iMAGES[static_cast<std::size_t>(index)], look);
+}
+
+void GrooveboxEngine::Lit_LED_V2(int Crnt_Step_)
+{
+    CURRENT_STEP_iNT = Crnt_Step_ - 1 < 1 ? 0 : Crnt_Step_ - 1;
+    PREViOUS_STEP_iNT = Crnt_Step_ - 2 < 1 ? 0 : Crnt_Step_ - 2;
+    ShowLight(PREViOUS_STEP_iNT, Led_Off);
+    ShowLight(CURRENT_STEP_iNT, Led_On);
+    if (CURRENT_STEP_iNT == 0 && PREViOUS_STEP_iNT == 0)
+        ShowLight(LAST_STEP_QTY - 1, Led_Off);
+}
+
+void GrooveboxEngine::Leds_OFF()
+{
+    for (int i = 0; i < std::min(CURRENT_STEP_QUANTiTY, static_cast<int>(kSteps)); ++i)
+        ShowLight(i, Led_Off);
+}
+
+void GrooveboxEngine::Leds_OFF_ABSOLUTE()
+{
+    for (int i = 0; i < kSteps; ++i)
+        ShowLight(i, Led_Off);
+}
+
+void GrooveboxEngine::SEQUENCE_TiMER_FUNCTiON()
+{
+    const float d = static_cast<float>(std::clamp(Time().deltaTime, 0.0, 1.0));
+    const std::array<int, 3> pads{CURRENT_DRUM_SET, CURRENT_BASS_SET + 4, CURRENT_SAMPLE_SET + 12};
+    for (int p : pads)
+    {
+        if (p < 0 || p >= kPads || Seq_Active_indicator_int[static_cast<std::size_t>(p)] < 1)
+            continue;
+        const Sequencer* voice = FirstVoiceOf(p);
+        ImageView* clock = Seq_Clock[static_cast<std::size_t>(p)];
+        if (voice == nullptr || clock == nullptr)
+            continue;
+        const int signature = voice->signatureLo.load(std::memory_order_relaxed);
+        if (signature <= 0)
+            continue;
+        const float c = static_cast<float>(voice->CurrentStep()) / static_cast<float>(signature);
+        clock->SetFillAmount(c + (1.0f - c) * d);
+    }
+}
+
+void GrooveboxEngine::ESCAPE_FUNCTiON()
+{
+    const bool wasPressed = ESCAPE_PRESSED;
+    ESCAPE_PRESSED = !ESCAPE_PRESSED;
+    if (sequencerDriver != nullptr)
+    {
+        if (!wasPressed)
+            sequencerDriver->Stop();
+        else
+            sequencerDriver->Play();
+    }
+    STOP_BUTTON_FUNCTiON();
+}
+
+void GrooveboxEngine::BackKeyDown() { _backKeyDown = true; }
+
+void GrooveboxEngine::Update()
+{
+    if (!_started)
+        return;
+    const int step = GET_CURRENT_STEP();
+    if (step != PREViOUS_STEP)
+    {
+        PREViOUS_STEP = step;
+        Lit_LED_V2(step);
+    }
+}
+
+void GrooveboxEngine::LateUpdate()
+{
+    if (!_started)
+        return;
+    if (_backKeyDown)
+    {
+        _backKeyDown = false;
+        ESCAPE_FUNCTiON();
+    }
+    SEQUENCE_TiMER_FUNCTiON();
+}
+} // namespace wf
