@@ -1,5 +1,7 @@
 #include "app/app_shell.h"
 
+#include "app/main_window.h"
+#include "platform/frame/frame_driver.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 #include "platform/screen/button_view.h"
@@ -175,6 +177,18 @@ std::unique_ptr<ScreenObject> BuildMainPlaceholder(StartupService& launch)
 }
 } // namespace
 
+// Escape is the back key wherever the keyboard focus is (or when nothing in the window has it yet,
+// as before the window manager hands focus over): keys that reach the window go to the surface.
+struct AppShell::BackKey final : juce::KeyListener
+{
+    explicit BackKey(DesignSurface& s) : surface(s) {}
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override
+    {
+        return key == juce::KeyPress::escapeKey && surface.keyPressed(key);
+    }
+    DesignSurface& surface;
+};
+
 AppShell::AppShell(std::unique_ptr<FrameClock> clock) : _loop(std::move(clock)), _screens(_surface.Stage(), _loop)
 {
     _screens.Register(0, "Splash", [this] { return BuildSplash(_screens, _store, _consent, _terms); }, 10);
@@ -183,7 +197,27 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock) : _loop(std::move(clock)),
     _surface.setSize(Theme::kDesignWidth, Theme::kDesignHeight);
 }
 
-AppShell::~AppShell() { _surface.Stage().RemoveAllChildren(); }
+AppShell::~AppShell()
+{
+    // Frames stop before the window goes, and the window before the screens it shows.
+    _driver.reset();
+    if (_window != nullptr)
+        _window->removeKeyListener(_backKey.get());
+    _window.reset();
+    _surface.Stage().RemoveAllChildren();
+}
+
+void AppShell::ShowWindow()
+{
+    if (_window != nullptr)
+        return;
+    _window = OpenMainWindow(_surface);
+    _backKey = std::make_unique<BackKey>(_surface);
+    _window->addKeyListener(_backKey.get());
+    _driver = std::make_unique<FrameDriver>(_loop);
+    _driver->AttachToWindow(&_surface);
+    _driver->Start();
+}
 
 void AppShell::Open()
 {

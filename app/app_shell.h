@@ -11,8 +11,15 @@
 #include <filesystem>
 #include <memory>
 
+namespace juce
+{
+class DocumentWindow;
+}
+
 namespace wf
 {
+class FrameDriver;
+
 class AppShell
 {
 public:
@@ -25,6 +32,11 @@ public:
     Screens& ScreenList() { return _screens; }
     // Loads the splash, which hands over to the main screen.
     void Open();
+    // Opens the main window on the surface and runs the frames from its display (needs a display;
+    // closing the window asks the application to quit).
+    void ShowWindow();
+    // The open window; null before ShowWindow.
+    juce::DocumentWindow* Window() const { return _window.get(); }
 
 private:
     FrameLoop _loop;
@@ -32,6 +44,10 @@ private:
     Screens _screens;
     MemoryKeyStore _store;
     StartupService _consent, _terms, _launch;
+    std::unique_ptr<juce::DocumentWindow> _window;
+    std::unique_ptr<FrameDriver> _driver;
+    struct BackKey;
+    std::unique_ptr<BackKey> _backKey;
 };
 
 // Builds the screens without a window, runs frames at 60 per second and saves the stage as PNG.

@@ -2,8 +2,6 @@
 
 #include "app/app_shell.h"
 #include "app/audio_setup.h"
-#include "app/main_window.h"
-#include "platform/frame/frame_driver.h"
 #include "platform/screen/theme.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
@@ -32,17 +30,12 @@ public:
         OpenAppAudio(AppCommandLine().audioDriver);
         juce::LookAndFeel::setDefaultLookAndFeel(&Theme::Shared());
         _shell = std::make_unique<AppShell>();
-        _window = OpenMainWindow(_shell->Surface());
-        _driver = std::make_unique<FrameDriver>(_shell->Loop());
-        _driver->AttachToWindow(&_shell->Surface());
-        _driver->Start();
+        _shell->ShowWindow();
         _shell->Open();
     }
 
     void shutdown() override
     {
-        _driver.reset();
-        _window.reset();
         _shell.reset();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
         CloseAppAudio();
@@ -51,8 +44,6 @@ public:
 
 private:
     std::unique_ptr<AppShell> _shell;
-    std::unique_ptr<juce::DocumentWindow> _window;
-    std::unique_ptr<FrameDriver> _driver;
 };
 
 juce::JUCEApplicationBase* CreateApplication() { return new WubforgeApplication(); }
