@@ -95,10 +95,12 @@ void ButtonView::paint(juce::Graphics& g)
     {
         const float corner = std::min(area.getWidth(), area.getHeight()) * 0.18f;
         const auto face = area.reduced(down ? 3.0f : 1.0f);
-        g.setColour(down ? _pressed : _idle);
-        g.fillRoundedRectangle(face, corner);
+        // The rim is the face in the outline colour showing around a smaller face: two fills cost
+        // far less than stroking the outline, and a full screen has more than a thousand buttons.
         g.setColour(down ? _pressed.brighter(0.4f) : Theme::kOutline);
-        g.drawRoundedRectangle(face.reduced(1.0f), corner, 2.0f);
+        g.fillRoundedRectangle(face, corner);
+        g.setColour(down ? _pressed : _idle);
+        g.fillRoundedRectangle(face.reduced(2.0f), std::max(0.0f, corner - 2.0f));
     }
     const juce::Colour ink = _interactable ? Theme::kText : Theme::kMutedText;
     auto content = area.reduced(area.getHeight() * 0.12f);
