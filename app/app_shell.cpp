@@ -3,7 +3,9 @@
 #include "app/main_window.h"
 #include "platform/frame/frame_driver.h"
 #include "platform/juce_pch.h"
+#include "platform/data_folder.h"
 #include "platform/log.h"
+#include "platform/preferences.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/canvas_group.h"
 #include "platform/screen/drop_down.h"
@@ -13,7 +15,9 @@
 #include "platform/screen/text_view.h"
 #include "platform/screen/theme.h"
 #include "shell/first_scene_fade_in.h"
+#include "shell/preference_key_store.h"
 #include "shell/service_splash_screen.h"
+#include "shell/shell_utilities.h"
 
 #include <cstdio>
 
@@ -87,7 +91,7 @@ std::unique_ptr<ScreenObject> BuildSplash(Screens& screens, KeyStore& store, Sta
     return root;
 }
 
-std::unique_ptr<ScreenObject> BuildMainPlaceholder(StartupService& launch)
+std::unique_ptr<ScreenObject> BuildMainPlaceholder(StartupService& launch, KeyStore& store)
 {
     auto root = std::make_unique<ScreenObject>("MainScreen");
     auto& background = Panel(*root, "Background", Theme::kBackground, 0, 0, 1920, 1080);
@@ -164,6 +168,13 @@ std::unique_ptr<ScreenObject> BuildMainPlaceholder(StartupService& launch)
     kit.SetEntries({"Acoustic kit", "Electro kit", "Lo-fi kit"});
     kit.SetRect(860, 820, 260, 100);
 
+    // The start-up hint: shows for a few seconds on the first three starts.
+    auto& hint = Panel(*root, "StartInfo", Theme::kRaised, 1200, 900, 680, 140, 28);
+    auto& hintText = Label(hint, "Tap a pad to hear it. Press Escape to go back.", 30, 20, 620, 100, 32);
+    hintText.SetName("StartInfoText");
+    hintText.SetJustification(juce::Justification::centredLeft);
+    hint.AddComponent<info>(store);
+
     // The cover that fades away once the launch is handled.
     auto& cover = Panel(*root, "Cover", Theme::kBackground, 0, 0, 1920, 1080);
     cover.Stretch();
@@ -189,10 +200,16 @@ struct AppShell::BackKey final : juce::KeyListener
     DesignSurface& surface;
 };
 
-AppShell::AppShell(std::unique_ptr<FrameClock> clock) : _loop(std::move(clock)), _screens(_surface.Stage(), _loop)
+AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<KeyStore> store)
+    : _loop(std::move(clock)), _screens(_surface.Stage(), _loop), _store(std::move(store))
 {
-    _screens.Register(0, "Splash", [this] { return BuildSplash(_screens, _store, _consent, _terms); }, 10);
-    _screens.Register(1, "Main", [this] { return BuildMainPlaceholder(_launch); }, 0);
+    if (_store == nullptr)
+    {
+        _preferences = std::make_unique<Preferences>(DataFolder::File("preferences.db"));
+        _store = std::make_unique<PreferenceKeyStore>(*_preferences);
+    }
+    _screens.Register(0, "Splash", [this] { return BuildSplash(_screens, *_store, _consent, _terms); }, 10);
+    _screens.Register(1, "Main", [this] { return BuildMainPlaceholder(_launch, *_store); }, 0);
     _surface.onBack = [] { Log::Info("Back key"); };
     _surface.setSize(Theme::kDesignWidth, Theme::kDesignHeight);
 }
@@ -234,7 +251,8 @@ int SaveScreenshot(const std::filesystem::path& file, int frames)
     juce::LookAndFeel::setDefaultLookAndFeel(&Theme::Shared());
     int code = 0;
     {
-        AppShell shell(std::make_unique<ManualClock>(1.0 / 60.0));
+        // A screenshot is a look at the screen, not a start: it leaves the stored flags alone.
+        AppShell shell(std::make_unique<ManualClock>(1.0 / 60.0), std::make_unique<MemoryKeyStore>());
         shell.Open();
         shell.Loop().RunFrames(frames);
         const juce::Image image = shell.Surface().Snapshot();

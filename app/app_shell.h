@@ -19,12 +19,14 @@ class DocumentWindow;
 namespace wf
 {
 class FrameDriver;
+class Preferences;
 
 class AppShell
 {
 public:
-    // clock: where frame lengths come from (a RealClock when null).
-    explicit AppShell(std::unique_ptr<FrameClock> clock = nullptr);
+    // clock: where frame lengths come from (a RealClock when null). store: where the consent flags
+    // and the start count live (null: the preference file "preferences.db" in the data folder).
+    explicit AppShell(std::unique_ptr<FrameClock> clock = nullptr, std::unique_ptr<KeyStore> store = nullptr);
     ~AppShell();
 
     FrameLoop& Loop() { return _loop; }
@@ -42,7 +44,8 @@ private:
     FrameLoop _loop;
     DesignSurface _surface;
     Screens _screens;
-    MemoryKeyStore _store;
+    std::unique_ptr<Preferences> _preferences; // when the store is the preference file
+    std::unique_ptr<KeyStore> _store;
     StartupService _consent, _terms, _launch;
     std::unique_ptr<juce::DocumentWindow> _window;
     std::unique_ptr<FrameDriver> _driver;
