@@ -170,7 +170,7 @@ std::unique_ptr<ScreenObject> BuildMainPlaceholder(StartupService& launch, KeySt
 
     // The start-up hint: shows for a few seconds on the first three starts.
     auto& hint = Panel(*root, "StartInfo", Theme::kRaised, 1200, 900, 680, 140, 28);
-    auto& hintText = Label(hint, "Tap a pad to hear it. Press Escape to go back.", 30, 20, 620, 100, 32);
+    auto& hintText = Label(hint, "Tap a pad to hear it. Press Escape to go back.", 30, 20, 620, 100, 28);
     hintText.SetName("StartInfoText");
     hintText.SetJustification(juce::Justification::centredLeft);
     hint.AddComponent<info>(store);
