@@ -12,6 +12,10 @@
 //   core/startup.cpp         creation, screen start, options panel, app-shell actions
 //   library/sound_catalogs.cpp  catalogs, row sounds by name, effects-panel row names
 //   fx/effect_settings.cpp   effect slot defaults
+// What the screen layout gives it: the voices (BEAT_sequencer ...), the looks (Led_On, Pad_Active, ...),
+// the named objects it finds at start (each pad holds its face, activity indicator and step clock as
+// its 1st, 2nd and 3rd images; the options panel or one of its parents carries the Animator whose
+// flag "opt" moves it), and the back key through BackKeyDown.
 // Operations that belong to panels not built yet (effects panel, pickers, recordings, tutorial) are
 // hooks that do nothing until those panels exist (core/panel_hooks.cpp).
 #pragma once
