@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,13 @@ INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineParse,
     testing::Values(ParseCase{{}, std::nullopt, ""}, ParseCase{{"--help"}, 0, "--data-dir"},
                     ParseCase{{"--version"}, 0, "wubforge 0."}, ParseCase{{"--bogus"}, 2, "--bogus"},
-                    ParseCase{{"--data-dir"}, 2, "--data-dir"}, ParseCase{{"stray"}, 2, "stray"}));
+                    ParseCase{{"--data-dir"}, 2, "--data-dir"}, ParseCase{{"stray"}, 2, "stray"}),
+    [](const auto& info) {
+        std::string words;
+        for (const auto& argument : info.param.arguments)
+            words += argument + " ";
+        return words.empty() ? std::string("NoArguments") : wf::test::CaseName(words);
+    });
 
 TEST(CommandLine, ReadsDataDirAndAudioDriver)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace wf
 {
@@ -65,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TimingCase{18, 67.0f, 120, 256}, TimingCase{18, 67.0f, 133, 333},
                     TimingCase{64, 240.0f, 120, 256}, TimingCase{64, 240.0f, 71, 64},
                     TimingCase{6, 22.0f, 180, 256}, TimingCase{2, 7.0f, 10, 512},
-                    TimingCase{30, 112.0f, 120, 128}));
+                    TimingCase{30, 112.0f, 120, 128}),
+    [](const auto& info) {
+        return "Steps" + std::to_string(info.param.steps) + "_Bpm" + std::to_string(info.param.bpm) + "_Block" +
+               std::to_string(info.param.blockFrames);
+    });
 
 TEST(StepTiming, OnsetsDoNotDependOnTheDeviceBlockSize)
 {

@@ -1,5 +1,6 @@
 // What a voice sounds like: tails, mute, seek, pause, clip changes, pitch, volume and events.
 #include "voice_rig.h"
+#include "support/case_name.h"
 #include "support/offline_audio_log.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, Tails,
                          testing::Values(TailCase{0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
                                          TailCase{-1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
                                          TailCase{1, {1, 1, 2, 2, 2, 2, 2, 2, 2, 2}},
-                                         TailCase{2, {1, 1, 2, 3, 3, 3, 3, 3, 3, 3}}));
+                                         TailCase{2, {1, 1, 2, 3, 3, 3, 3, 3, 3, 3}}),
+                         [](const auto& info) { return "MaxTails" + test::NumberName(info.param.maxTails); });
 
 TEST(Tails, WithoutTailsAnOffStepCutsTheHitToo)
 {
@@ -193,7 +195,11 @@ TEST_P(Seek, RestartsTheClipAndMovesTheNextStep)
 INSTANTIATE_TEST_SUITE_P(Percentages, Seek,
                          testing::Values(SeekCase{0.5, 8}, SeekCase{0.0, 0}, SeekCase{2.5 / 16, 2},
                                          SeekCase{3.5 / 16, 4}, SeekCase{0.99, 16}, SeekCase{1.7, 16},
-                                         SeekCase{-0.5, 0}));
+                                         SeekCase{-0.5, 0}),
+                         [](const auto& info) {
+                             return "At" + test::NumberName(info.param.percentage) + "_ToStep" +
+                                    std::to_string(info.param.step);
+                         });
 
 TEST(Pause, HoldsTheStepAndPlayGoesOnFromIt)
 {
@@ -429,7 +435,8 @@ TEST_P(VoicePitch, IsTheReadRateOfItsHits)
 
 INSTANTIATE_TEST_SUITE_P(Rates, VoicePitch,
                          testing::Values(PitchCase{1.0f, 4800, 1000.0}, PitchCase{2.0f, 2400, 2000.0},
-                                         PitchCase{0.5f, 9600, 500.0}, PitchCase{0.75f, 6400, 750.0}));
+                                         PitchCase{0.5f, 9600, 500.0}, PitchCase{0.75f, 6400, 750.0}),
+                         [](const auto& info) { return "Pitch" + test::NumberName(info.param.pitch); });
 
 TEST(VoicePitch, OneIsFrameForFrameAndTailsKeepTheirRate)
 {

@@ -1,5 +1,6 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -241,7 +242,8 @@ TEST_P(PreferencesKeyTest, KeyHoldingSqlTextIsStoredVerbatim)
 INSTANTIATE_TEST_SUITE_P(Keys, PreferencesKeyTest,
                          ::testing::Values("'; DROP TABLE entries; --", "Robert'); DELETE FROM entries;--",
                                            "a\"b'c`d", "%", "_", "*", "", std::string("nul\0key", 7), "7BS2531",
-                                           "?1 ?2", "x' OR '1'='1"));
+                                           "?1 ?2", "x' OR '1'='1"),
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 TEST_F(PreferencesTest, KilledProcessReopensWithTheLastSavedState)
 {

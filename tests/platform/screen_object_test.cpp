@@ -2,6 +2,7 @@
 #include "platform/frame/behaviour.h"
 #include "platform/frame/frame_loop.h"
 #include "platform/screen/screen_object.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{true, "LEDS", "panel@root", {"panel@root", "led1@panel", "led2@panel"}},
                     // hidden objects are found too: lookups ignore the shown flag
                     LookupCase{true, "Finish", "dot@led1", {"dot@led1", "hidden@bar"}},
-                    LookupCase{true, "", "", {}}));
+                    LookupCase{true, "", "", {}}),
+    [](const auto& info) { return (info.param.byTag ? "Tag_" : "Name_") + test::CaseName(info.param.key); });
 
 TEST_F(ScreenObjectTest, ChildOrderIsDrawingOrder)
 {

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mix_tap.h"
+#include "support/case_name.h"
 #include "support/offline_audio.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ TEST_P(SourcePitch, IsTheClipReadRate)
 
 INSTANTIATE_TEST_SUITE_P(Rates, SourcePitch,
                          testing::Values(PitchCase{1.0f, 1000.0, 9600}, PitchCase{2.0f, 2000.0, 4800},
-                                         PitchCase{0.5f, 500.0, 19200}, PitchCase{1.5f, 1500.0, 6400}));
+                                         PitchCase{0.5f, 500.0, 19200}, PitchCase{1.5f, 1500.0, 6400}),
+                         [](const auto& info) { return "Pitch" + test::NumberName(info.param.pitch); });
 
 struct PanCase
 {
@@ -118,7 +120,11 @@ INSTANTIATE_TEST_SUITE_P(VolumeAndPan, SourceBalance,
                          testing::Values(PanCase{1.0f, 0.0f, 1.0f, 1.0f}, PanCase{0.5f, 0.0f, 0.5f, 0.5f},
                                          PanCase{1.0f, -1.0f, 1.0f, 0.0f}, PanCase{1.0f, 1.0f, 0.0f, 1.0f},
                                          PanCase{1.0f, 0.5f, 0.5f, 1.0f}, PanCase{0.8f, -0.25f, 0.8f, 0.6f},
-                                         PanCase{1.0f, 7.0f, 0.0f, 1.0f}, PanCase{0.0f, 0.0f, 0.0f, 0.0f}));
+                                         PanCase{1.0f, 7.0f, 0.0f, 1.0f}, PanCase{0.0f, 0.0f, 0.0f, 0.0f}),
+                         [](const auto& info) {
+                             return "Volume" + test::NumberName(info.param.volume) + "_Pan" +
+                                    test::NumberName(info.param.pan);
+                         });
 
 TEST(AudioMixer, VolumeChangeWhilePlayingRampsOverOneBlock)
 {

@@ -1,6 +1,7 @@
 #include "platform/audio/clip_loader.h"
 #include "platform/audio/resampler.h"
 #include "platform/audio/wav_file_reader.h"
+#include "support/case_name.h"
 #include "support/offline_audio.h"
 #include "support/offline_audio_log.h"
 
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeOrUnknownName,
                          testing::Values("Drum/../secret", "Drum/..", "../secret", "Drum/Sub/../Kick 1",
                                          "Drum\\Kick 1", std::string("Drum/Kick 1\0x", 13), "Drum/", "Drum",
                                          "Kick 1", "Other/Kick 1", "drum/Kick 1", "/Drum/Kick 1", "Drum/Unknown",
-                                         "Bass/Kick 1", ""));
+                                         "Bass/Kick 1", ""),
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 TEST_F(BuiltInSounds, FolderComesFromTheEnvironmentUnlessSetInCode)
 {
@@ -145,7 +147,13 @@ TEST_P(ClipConversion, KeepsTimePitchAndLevel)
 INSTANTIATE_TEST_SUITE_P(Formats, ClipConversion,
                          testing::Values(ConversionCase{48000, 2, 48000.0, 2}, ConversionCase{44100, 1, 48000.0, 2},
                                          ConversionCase{22050, 2, 48000.0, 2}, ConversionCase{96000, 2, 48000.0, 2},
-                                         ConversionCase{48000, 2, 44100.0, 1}, ConversionCase{8000, 1, 48000.0, 2}));
+                                         ConversionCase{48000, 2, 44100.0, 1}, ConversionCase{8000, 1, 48000.0, 2}),
+                         [](const auto& info) {
+                             const auto layout = [](int channels) { return channels == 1 ? "Mono" : "Stereo"; };
+                             return "From" + std::to_string(info.param.fileRate) + layout(info.param.fileChannels) +
+                                    "_To" + test::NumberName(info.param.outputRate) +
+                                    layout(info.param.outputChannels);
+                         });
 
 TEST(Resampler, StereoToMonoAveragesAndMonoToStereoCopies)
 {
@@ -195,11 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{"no data", 40, {0, 0, 0, 0}, 44},
                     DamageCase{"header only", 0, {}, 20},
                     DamageCase{"empty file", 0, {}, 1}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+    [](const auto& info) { return test::CaseName(info.param.name); });
 
 TEST(WavFileReader, MissingFileIsSaidAndNotFatal)
 {
