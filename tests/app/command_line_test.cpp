@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "support/case_name.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,8 @@ int RunProgram(const std::string& arguments, std::string& output)
 
 TEST(CommandLine, ProgramExitCodes)
 {
-    const auto dataDir = std::filesystem::temp_directory_path() / "wubforge-cli-test";
+    const wf::test::TempFolder temp;
+    const auto dataDir = temp / "data dir"; // the program makes it
     std::string output;
     EXPECT_EQ(RunProgram("--bogus", output), 2);
     EXPECT_NE(output.find("--bogus"), std::string::npos) << output;
@@ -75,6 +77,5 @@ TEST(CommandLine, ProgramExitCodes)
     EXPECT_EQ(RunProgram("--data-dir '" + dataDir.string() + "'", output), 1);
     EXPECT_NE(output.find("no display"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::is_directory(dataDir));
-    std::filesystem::remove_all(dataDir);
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/juce_pch.h"
 
 #include "library/sound_catalog.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -526,9 +527,9 @@ TEST_F(SoundBank, GeneratorIsReproducible)
 {
     const fs::path generator = fs::path(WUBFORGE_TEST_BINARY_DIR) / "tools" / "soundbank" / "wubforge_soundbank";
     ASSERT_TRUE(fs::exists(generator)) << generator;
-    const auto out = fs::temp_directory_path() / ("wubforge_bank_" + std::to_string(juce::Random::getSystemRandom().nextInt64()));
+    const wf::test::TempFolder out;
     const std::vector<std::string> ids = {"Drum/Snare", "Drum/HH 12", "Drum/Snare 3", "Bass/Piano 1", "Bass/BASSWIGGLE5", "Lead/Lead 4"};
-    std::string command = "\"" + generator.string() + "\" --jobs 3 --out \"" + out.string() + "\"";
+    std::string command = "\"" + generator.string() + "\" --jobs 3 --out \"" + out.Path().string() + "\"";
     for (const auto& id : ids)
         command += " --only \"" + id.substr(id.find('/') + 1) + "\"";
     ASSERT_EQ(std::system((command + " > /dev/null").c_str()), 0) << command;
@@ -542,7 +543,6 @@ TEST_F(SoundBank, GeneratorIsReproducible)
         EXPECT_FALSE(again.empty()) << id;
         EXPECT_TRUE(again == bytes(BankDir() / (id + ".wav"))) << id << " differs from the bank";
     }
-    fs::remove_all(out);
 }
 
 TEST(SoundCatalog, ListsHoldTheirNames)

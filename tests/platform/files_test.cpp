@@ -1,5 +1,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
+#include "support/offline_audio_log.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +22,7 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        _folder = fs::temp_directory_path() / ("wf-files-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
-        Log::SetObserver([this](LogLevel, std::string_view line) { _lines.emplace_back(line); });
-    }
-    void TearDown() override
-    {
-        Log::SetObserver({});
-        fs::permissions(_folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(_folder.parent_path() / (_folder.filename().string() + "-outside"));
-        fs::remove_all(_folder);
-    }
+    void TearDown() override { fs::remove_all(_folder.parent_path() / (_folder.filename().string() + "-outside")); }
     static Bytes B(std::string_view text) { return Bytes(text.begin(), text.end()); }
     void Put(const fs::path& file, std::string_view text) { ASSERT_TRUE(Files::WriteAll(file, B(text))); }
     std::vector<std::string> Names() const
@@ -46,8 +34,9 @@ protected:
         return names;
     }
 
-    fs::path _folder;
-    std::vector<std::string> _lines;
+    test::TempFolder _temp;
+    const fs::path _folder = _temp.Path();
+    test::CapturedLog _log;
 };
 
 TEST(FilesMatch, PatternsMatchLikeAShell)
@@ -95,9 +84,9 @@ TEST_F(FilesTest, ListGivesMatchingRegularFilesSortedByName)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Audio Recording (10).wav", "Audio Recording (2).wav", "b.wav"}));
 
-    _lines.clear();
+    _log.Clear();
     EXPECT_TRUE(Files::List(_folder / "missing", "*").empty());
-    EXPECT_FALSE(_lines.empty());
+    EXPECT_NE(_log.Size(), 0u);
 }
 
 TEST_F(FilesTest, WriteReadAndReplaceLeaveNoTemporaryFiles)
@@ -119,11 +108,11 @@ TEST_F(FilesTest, WriteReadAndReplaceLeaveNoTemporaryFiles)
 
     EXPECT_TRUE(Files::Delete(_folder, "thumb"));
     EXPECT_FALSE(Files::Exists(file));
-    _lines.clear();
+    _log.Clear();
     EXPECT_FALSE(Files::Delete(file)) << "nothing left to remove";
-    EXPECT_TRUE(_lines.empty()) << "a file already gone is not a failure worth a line";
+    EXPECT_EQ(_log.Size(), 0u) << "a file already gone is not a failure worth a line";
     EXPECT_FALSE(Files::ReadAll(file).has_value());
-    EXPECT_FALSE(_lines.empty());
+    EXPECT_NE(_log.Size(), 0u);
 
     fs::create_directory(_folder / "dir");
     EXPECT_FALSE(Files::Delete(_folder, "dir"));
@@ -177,12 +166,12 @@ TEST_P(FilesWriteFailureTest, FailedWriteKeepsTheOldFileAndSaysSo)
         GetParam().restore(_folder);
         GTEST_SKIP() << "this user can not make " << GetParam().name << " fail";
     }
-    _lines.clear();
+    _log.Clear();
     const bool written = Files::WriteAll(file, Bytes(5000, 0xab));
     GetParam().restore(_folder);
 
     EXPECT_FALSE(written);
-    EXPECT_FALSE(_lines.empty());
+    EXPECT_NE(_log.Size(), 0u);
     EXPECT_EQ(Files::ReadAll(file), B("old thumbnail"));
     EXPECT_EQ(Names(), std::vector<std::string>{"Audio Recording (1)"}) << "no temporary file stays behind";
 }
@@ -204,10 +193,10 @@ TEST_F(FilesTest, NamesThatWouldLeaveTheFolderAreRefused)
                                               std::string("inside\0.wav", 11), "../inside"};
     for (const auto& name : refused)
     {
-        _lines.clear();
+        _log.Clear();
         EXPECT_FALSE(Files::IsSafeName(name)) << name;
         EXPECT_FALSE(Files::Join(_folder, name).has_value()) << name;
-        EXPECT_FALSE(_lines.empty()) << "refusal of " << name << " is logged";
+        EXPECT_NE(_log.Size(), 0u) << "refusal of " << name << " is logged";
         EXPECT_FALSE(Files::WriteAll(_folder, name, B("evil"))) << name;
         EXPECT_FALSE(Files::ReadAll(_folder, name).has_value()) << name;
         EXPECT_FALSE(Files::Delete(_folder, name)) << name;

@@ -3,6 +3,7 @@
 #include "platform/frame/frame_loop.h"
 #include "platform/log.h"
 #include "platform/screen/screen_object.h"
+#include "support/offline_audio_log.h"
 
 #include <gtest/gtest.h>
 
@@ -295,15 +296,14 @@ TEST_F(FrameRoutineTest, ComponentStopsOnlyItsOwnRoutines)
 
 TEST_F(FrameRoutineTest, ThrowingRoutineLogsAndStops)
 {
-    std::vector<std::string> lines;
-    Log::SetObserver([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    test::CapturedLog log;
     auto body = [&]() -> Routine {
         co_await NextFrame{};
         throw std::runtime_error("clip missing");
     };
     const RoutineHandle h = loop.StartRoutine(body());
     loop.RunFrames(2);
-    Log::SetObserver(nullptr);
+    const auto lines = log.Lines();
     EXPECT_FALSE(loop.IsRunning(h));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("clip missing"), std::string::npos);

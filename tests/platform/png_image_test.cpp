@@ -1,6 +1,7 @@
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 #include "platform/png_image.h"
+#include "support/offline_audio_log.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -16,12 +17,7 @@ namespace
 class PngTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Log::SetObserver([this](LogLevel, std::string_view line) { _lines.emplace_back(line); });
-    }
-    void TearDown() override { Log::SetObserver({}); }
-    std::vector<std::string> _lines;
+    test::CapturedLog _log;
 };
 
 // Every colour value at every alpha: column = colour value, row = alpha.
@@ -139,9 +135,9 @@ TEST_F(PngTest, DamagedOrHostilePngGivesNothingAndALogLine)
     };
     for (const auto& c : cases)
     {
-        _lines.clear();
+        _log.Clear();
         EXPECT_FALSE(DecodePng(c.bytes).has_value()) << c.name;
-        EXPECT_FALSE(_lines.empty()) << c.name;
+        EXPECT_NE(_log.Size(), 0u) << c.name;
     }
 }
 
@@ -162,9 +158,9 @@ TEST_F(PngTest, PixelAccessStaysInsideTheImage)
 
     EXPECT_TRUE(RgbaImage(0, 5).IsEmpty());
     EXPECT_TRUE(RgbaImage(-3, 5).Pixels().empty());
-    _lines.clear();
+    _log.Clear();
     EXPECT_TRUE(EncodePng(RgbaImage()).empty());
-    EXPECT_FALSE(_lines.empty());
+    EXPECT_NE(_log.Size(), 0u);
 }
 } // namespace
 } // namespace wf

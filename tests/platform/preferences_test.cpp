@@ -1,6 +1,8 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "support/case_name.h"
+#include "support/offline_audio_log.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,35 +27,17 @@ namespace fs = std::filesystem;
 class PreferencesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        _folder = fs::temp_directory_path() / ("wf-prefs-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
-        Log::SetObserver([this](LogLevel, std::string_view line) { _lines.emplace_back(line); });
-    }
-    void TearDown() override
-    {
-        Log::SetObserver({});
-        fs::remove_all(_folder);
-    }
     fs::path File() const { return _folder / "preferences.db"; }
-    bool Logged(std::string_view part) const
-    {
-        for (const auto& line : _lines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool Logged(std::string_view part) const { return _log.Count(part) > 0; }
     static std::string Slurp(const fs::path& file)
     {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    fs::path _folder;
-    std::vector<std::string> _lines;
+    test::TempFolder _temp;
+    const fs::path _folder = _temp.Path();
+    test::CapturedLog _log;
 };
 
 enum class Type
@@ -338,7 +322,7 @@ TEST_P(PreferencesDamagedTest, DamagedFileIsSetAsideWithItsBytesAndAFreshStoreSt
     GetParam().make(File());
     const std::string original = Slurp(File());
     ASSERT_FALSE(original.empty());
-    _lines.clear();
+    _log.Clear();
     {
         Preferences p(File());
         EXPECT_TRUE(p.IsPersistent());
@@ -379,7 +363,7 @@ TEST_F(PreferencesTest, OddStoredValuesReadAsDefaultsWithALogLine)
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
-    _lines.clear();
+    _log.Clear();
     Preferences p(File());
     EXPECT_EQ(p.GetInt("huge", -1), -1);
     EXPECT_EQ(p.GetString("alien", "def"), "def");
@@ -395,10 +379,10 @@ TEST_F(PreferencesTest, StoreThatCanNotBeOpenedRefusesToSaveButKeepsWrites)
     EXPECT_FALSE(p.IsPersistent());
     p.SetInt("tempo", 120);
     EXPECT_EQ(p.GetInt("tempo"), 120);
-    _lines.clear();
+    _log.Clear();
     EXPECT_FALSE(p.Save()) << "a save that reached no disk must not report success";
     EXPECT_TRUE(p.HasPendingWrites());
-    EXPECT_FALSE(_lines.empty());
+    EXPECT_NE(_log.Size(), 0u);
 }
 } // namespace
 } // namespace wf

@@ -1,12 +1,9 @@
 #include "support/offline_audio.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <numbers>
-#include <random>
-#include <unistd.h>
 
 namespace wf::test
 {
@@ -157,21 +154,5 @@ std::vector<unsigned char> ReadBytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-TempFolder::TempFolder()
-{
-    static std::atomic<int> counter{0};
-    std::random_device random;
-    _path = std::filesystem::temp_directory_path() /
-            ("wubforge-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-             std::to_string(random()));
-    std::filesystem::create_directories(_path);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(_path, error);
 }
 } // namespace wf::test

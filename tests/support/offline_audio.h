@@ -5,6 +5,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/offline_device.h"
+#include "support/temp_folder.h" // the audio tests write their WAV files there
 
 #include <cstdint>
 #include <filesystem>
@@ -57,19 +58,4 @@ void WriteWav16(const std::filesystem::path& file, const std::vector<float>& int
 // Writes raw bytes (for damaged files).
 void WriteBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& file);
-
-// A fresh folder under the system's temp folder, removed with its contents at the end of the test.
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return _path / name; }
-
-private:
-    std::filesystem::path _path;
-};
 } // namespace wf::test

@@ -42,6 +42,12 @@ public:
         std::lock_guard lock(_mutex);
         return _lines.size();
     }
+    // Forgets what was said so far, so a test can check what one step says.
+    void Clear()
+    {
+        std::lock_guard lock(_mutex);
+        _lines.clear();
+    }
 
 private:
     mutable std::mutex _mutex;
