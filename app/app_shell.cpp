@@ -1,17 +1,16 @@
 #include "app/app_shell.h"
 
+#include "app/main_screen_layout.h"
 #include "app/main_window.h"
+#include "core/groovebox_engine.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/frame/frame_driver.h"
 #include "platform/juce_pch.h"
 #include "platform/data_folder.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
-#include "platform/screen/button_view.h"
 #include "platform/screen/canvas_group.h"
-#include "platform/screen/drop_down.h"
 #include "platform/screen/image_view.h"
-#include "platform/screen/layouts.h"
-#include "platform/screen/slider_view.h"
 #include "platform/screen/text_view.h"
 #include "platform/screen/theme.h"
 #include "shell/first_scene_fade_in.h"
@@ -91,99 +90,19 @@ std::unique_ptr<ScreenObject> BuildSplash(Screens& screens, KeyStore& store, Sta
     return root;
 }
 
-std::unique_ptr<ScreenObject> BuildMainPlaceholder(StartupService& launch, KeyStore& store)
+// The main screen with the start-up hint over the lower middle of the grid, where it covers no
+// control a first tap needs.
+std::unique_ptr<ScreenObject> BuildMain(const MainScreenContext& context, KeyStore& store)
 {
-    auto root = std::make_unique<ScreenObject>("MainScreen");
-    auto& background = Panel(*root, "Background", Theme::kBackground, 0, 0, 1920, 1080);
-    background.Stretch();
-
-    // Transport bar.
-    Panel(*root, "TopBar", Theme::kSurface, 0, 0, 1920, 150);
-    const std::pair<const char*, Picture> transport[] = {
-        {"PlayButton", Picture::Play}, {"StopButton", Picture::Stop}, {"RecButton", Picture::Record}};
-    float x = 40;
-    for (const auto& [name, picture] : transport)
-    {
-        auto& button = root->AddChild<ButtonView>(name);
-        button.SetPicture(picture);
-        button.SetColours(Theme::kRaised, picture == Picture::Record ? juce::Colour(0xffe0304a) : Theme::kAccent);
-        button.SetRect(x, 20, 110, 110);
-        x += 130;
-    }
-    Label(*root, "120 BPM", 450, 30, 260, 90, 56, Theme::kText, true).SetName("TempoTv");
-    Label(*root, "Wubforge", 1560, 30, 320, 90, 48, Theme::kAccent, true)
-        .SetJustification(juce::Justification::centredRight);
-
-    // Step row: sixteen steps with a light above each.
-    Panel(*root, "StepPanel", Theme::kSurface, 40, 190, 1120, 520, 28);
-    Label(*root, "DRUMS", 80, 210, 300, 60, 36, Theme::kDrums, true).SetJustification(juce::Justification::centredLeft);
-    auto& leds = root->AddChild<GridLayout>("StepLights", "LEDS");
-    leds.SetRect(80, 290, 1040, 40);
-    leds.SetCells(57, 40, 8, 0, 16);
-    auto& steps = root->AddChild<GridLayout>("FiRST_SequencerObject");
-    steps.SetRect(80, 340, 1040, 340);
-    steps.SetCells(57, 160, 8, 20, 16);
-    for (int i = 0; i < 32; ++i)
-    {
-        if (i < 16)
-        {
-            auto& led = leds.AddChild<ImageView>("Led");
-            led.SetPicture(Picture::Led);
-            led.SetColour(i == 0 ? Theme::kDrums : Theme::kRaised);
-        }
-        auto& step = steps.AddChild<ButtonView>("Step");
-        const bool on = (i % 16) % 4 == 0;
-        step.SetColours(on ? Theme::kDrums.darker(0.2f) : ((i % 16) / 4 % 2 ? Theme::kRaised : Theme::kRaised.brighter(0.08f)),
-                        Theme::kDrums);
-    }
-
-    // Pads, one colour per group.
-    Panel(*root, "PadPanel", Theme::kSurface, 1200, 190, 680, 680, 28);
-    auto& pads = root->AddChild<GridLayout>("Pads");
-    pads.SetRect(1230, 220, 620, 620);
-    pads.SetCells(140, 140, 20, 20, 4);
-    const juce::Colour groups[] = {Theme::kDrums, Theme::kBass, Theme::kLead, Theme::kSamples};
-    for (int p = 0; p < 16; ++p)
-    {
-        auto& pad = pads.AddChild<ButtonView>("Pad" + std::to_string(p + 1));
-        pad.SetColours(groups[p / 4].darker(0.6f), groups[p / 4]);
-        pad.SetLabel(std::to_string(p % 4 + 1));
-    }
-
-    // Mixer corner: knob, fader and a drop-down.
-    Panel(*root, "MixPanel", Theme::kSurface, 40, 750, 1120, 290, 28);
-    auto& knob = root->AddChild<SliderView>("VolumeKnob", "", SliderView::Style::Rotary);
-    knob.SetRange(0, 16);
-    knob.SetWholeNumbers(true);
-    knob.SetValue(8);
-    knob.SetRect(80, 780, 200, 200);
-    Label(*root, "VOLUME", 80, 975, 200, 50, 30, Theme::kMutedText);
-    auto& fader = root->AddChild<SliderView>("Tempo", "", SliderView::Style::Horizontal);
-    fader.SetRange(10, 240);
-    fader.SetWholeNumbers(true);
-    fader.SetValue(120);
-    fader.SetRect(340, 820, 460, 100);
-    Label(*root, "TEMPO", 340, 940, 460, 50, 30, Theme::kMutedText);
-    auto& kit = root->AddChild<DropDown>("KitChooser");
-    kit.SetEntries({"Acoustic kit", "Electro kit", "Lo-fi kit"});
-    kit.SetRect(860, 820, 260, 100);
-
-    // The start-up hint: shows for a few seconds on the first three starts.
-    auto& hint = Panel(*root, "StartInfo", Theme::kRaised, 1200, 900, 680, 140, 28);
+    auto root = BuildMainScreen(context);
+    auto& hint = Panel(*root, "StartInfo", Theme::kRaised, 620, 660, 680, 140, 28);
     auto& hintText = Label(hint, "Tap a pad to hear it. Press Escape to go back.", 30, 20, 620, 100, 28);
     hintText.SetName("StartInfoText");
     hintText.SetJustification(juce::Justification::centredLeft);
     hint.AddComponent<info>(store);
-
-    // The cover that fades away once the launch is handled.
-    auto& cover = Panel(*root, "Cover", Theme::kBackground, 0, 0, 1920, 1080);
-    cover.Stretch();
-    cover.SetBlocksInput(true);
-    auto& coverGroup = cover.AddComponent<CanvasGroup>();
-    auto& fade = root->AddComponent<FirstSceneFadeIn>(launch);
-    fade.fadeInCanvasGroup = &coverGroup;
-    fade.delayBeforeFadeIn = 0.2f;
-    fade.fadeInTime = 0.4f;
+    // The cover stays on top of the hint.
+    if (ScreenObject* cover = root->FindByName("Cover"))
+        cover->SetSiblingIndex(root->ChildCount() - 1);
     return root;
 }
 } // namespace
@@ -200,8 +119,10 @@ struct AppShell::BackKey final : juce::KeyListener
     DesignSurface& surface;
 };
 
-AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<KeyStore> store)
-    : _loop(std::move(clock)), _screens(_surface.Stage(), _loop), _store(std::move(store))
+AppShell::AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceServices* device,
+                   std::unique_ptr<KeyStore> store)
+    : _mixer(mixer), _device(device), _loop(std::move(clock)), _screens(_surface.Stage(), _loop),
+      _store(std::move(store))
 {
     if (_store == nullptr)
     {
@@ -209,9 +130,34 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<KeyStore> 
         _store = std::make_unique<PreferenceKeyStore>(*_preferences);
     }
     _screens.Register(0, "Splash", [this] { return BuildSplash(_screens, *_store, _consent, _terms); }, 10);
-    _screens.Register(1, "Main", [this] { return BuildMainPlaceholder(_launch, *_store); }, 0);
-    _surface.onBack = [] { Log::Info("Back key"); };
+    _screens.Register(1, "Main", [this] {
+        MainScreenContext context;
+        context.mixer = &_mixer;
+        context.store = _store.get();
+        context.device = _device;
+        context.launch = &_launch;
+        return BuildMain(context, *_store);
+    }, 0);
+    // The back key goes to the main screen's controller once that screen is up.
+    _surface.onBack = [this] {
+        Log::Info("Back key");
+        if (ScreenObject* main = _screens.Find(1))
+            if (GrooveboxEngine* engine = FindMainScreenParts(*main).engine)
+                engine->BackKeyDown();
+    };
     _surface.setSize(Theme::kDesignWidth, Theme::kDesignHeight);
+}
+
+AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<KeyStore> store)
+    : AppShell(std::move(clock), std::make_unique<AudioMixer>(), std::move(store))
+{
+}
+
+AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<AudioMixer> ownMixer,
+                   std::unique_ptr<KeyStore> store)
+    : AppShell(std::move(clock), *ownMixer, nullptr, std::move(store))
+{
+    _ownMixer = std::move(ownMixer);
 }
 
 AppShell::~AppShell()
@@ -245,17 +191,26 @@ void AppShell::Open()
     _launch.ReportReady();
 }
 
-int SaveScreenshot(const std::filesystem::path& file, int frames)
+int SaveScreenshot(const std::filesystem::path& file, int frames, int width, int height)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     juce::LookAndFeel::setDefaultLookAndFeel(&Theme::Shared());
     int code = 0;
     {
         // A screenshot is a look at the screen, not a start: it leaves the stored flags alone.
+        // A silent mix and no device services (there may be no display to keep awake): the
+        // voices get ready and the transport starts, but no audio block moves the clock.
         AppShell shell(std::make_unique<ManualClock>(1.0 / 60.0), std::make_unique<MemoryKeyStore>());
         shell.Open();
         shell.Loop().RunFrames(frames);
-        const juce::Image image = shell.Surface().Snapshot();
+        juce::Image image;
+        if (width > 0 && height > 0)
+        {
+            shell.Surface().setSize(width, height);
+            image = shell.Surface().createComponentSnapshot(shell.Surface().getLocalBounds(), true, 1.0f);
+        }
+        else
+            image = shell.Surface().Snapshot();
         const juce::File out(juce::String(std::filesystem::absolute(file).string()));
         out.getParentDirectory().createDirectory();
         out.deleteFile();

@@ -18,14 +18,21 @@ class DocumentWindow;
 
 namespace wf
 {
+class AudioMixer;
+class DeviceServices;
 class FrameDriver;
 class Preferences;
 
 class AppShell
 {
 public:
-    // clock: where frame lengths come from (a RealClock when null). store: where the consent flags
-    // and the start count live (null: the preference file "preferences.db" in the data folder).
+    // clock: where frame lengths come from (a RealClock when null). mixer: the final mix the main
+    // screen's voices play into. device: quit, links and screen sleep (null when there is no
+    // window). store: where the consent flags and the start count live (null: the preference file
+    // "preferences.db" in the data folder). The mixer and the device services must outlive the shell.
+    AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceServices* device,
+             std::unique_ptr<KeyStore> store = nullptr);
+    // A shell with a silent final mix of its own (no sound device) and no device services.
     explicit AppShell(std::unique_ptr<FrameClock> clock = nullptr, std::unique_ptr<KeyStore> store = nullptr);
     ~AppShell();
 
@@ -41,6 +48,12 @@ public:
     juce::DocumentWindow* Window() const { return _window.get(); }
 
 private:
+    AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<AudioMixer> ownMixer, std::unique_ptr<KeyStore> store);
+
+    // Declared first: the own mix outlives the screens whose voices play into it.
+    std::unique_ptr<AudioMixer> _ownMixer;
+    AudioMixer& _mixer;
+    DeviceServices* _device;
     FrameLoop _loop;
     DesignSurface _surface;
     Screens _screens;
@@ -53,7 +66,8 @@ private:
     std::unique_ptr<BackKey> _backKey;
 };
 
-// Builds the screens without a window, runs frames at 60 per second and saves the stage as PNG.
-// Returns the process exit code (0 on success).
-int SaveScreenshot(const std::filesystem::path& file, int frames);
+// Builds the screens without a window or sound device, runs frames at 60 per second and saves the
+// stage as PNG at the design size, or the whole surface at width × height when those are given (a
+// phone's wider screen letterboxes the design). Returns the process exit code (0 on success).
+int SaveScreenshot(const std::filesystem::path& file, int frames, int width = 0, int height = 0);
 } // namespace wf

@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/app_shell.h"
+#include "platform/device_services.h"
 #include "app/audio_setup.h"
 #include "platform/screen/theme.h"
 #include "platform/juce_pch.h"
@@ -29,7 +30,7 @@ public:
         // Sound first: clips are converted to the output's rate when they load.
         OpenAppAudio(AppCommandLine().audioDriver);
         juce::LookAndFeel::setDefaultLookAndFeel(&Theme::Shared());
-        _shell = std::make_unique<AppShell>();
+        _shell = std::make_unique<AppShell>(nullptr, AppMixer(), &SystemDeviceServices());
         _shell->ShowWindow();
         _shell->Open();
     }

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 namespace wf
 {
 namespace
@@ -16,6 +18,30 @@ void AddOptions(CLI::App& cli, CommandLine& result)
                    "Without a window: build the screen, run the frames and save it as this PNG file");
     cli.add_option("--frames", result.frames, "Frames (at 60 per second) to run before the screenshot")
         ->check(CLI::Range(0, 100000));
+    cli.add_option_function<std::string>(
+           "--screen-size",
+           [&result](const std::string& size) {
+               int w = 0, h = 0;
+               char x = 0, extra = 0;
+               if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+                   w < 320 || h < 240 || w > 8192 || h > 8192)
+                   throw CLI::ValidationError("--screen-size", "expects WIDTHxHEIGHT, for example 2400x1080");
+               result.screenWidth = w;
+               result.screenHeight = h;
+           },
+           "Size of the screenshot in pixels, WIDTHxHEIGHT (default: the 1920x1080 design)");
+
+    CLI::App* render = cli.add_subcommand("render", "Render a beat offline to a WAV file, faster than real time");
+    render->fallthrough();
+    render->add_flag("--demo", result.render.demo, "Render the demonstration beat");
+    render->add_option("--seconds", result.render.seconds, "Length to render in seconds")
+        ->check(CLI::Range(0.1, 3600.0));
+    render->add_option("--out", result.render.out, "WAV file to write")->required();
+    render->callback([&result] {
+        result.render.requested = true;
+        if (!result.render.demo)
+            throw CLI::ValidationError("render", "give --demo (the demonstration beat is what this build renders)");
+    });
 }
 
 template <typename Parse>

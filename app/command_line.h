@@ -15,6 +15,17 @@ struct CommandLine
     bool listAudioDrivers = false;
     std::optional<std::filesystem::path> screenshot; // headless: save the screen as PNG and exit
     int frames = 120;                                // frames to run before the screenshot
+    int screenWidth = 0, screenHeight = 0;           // screenshot size; 0: the design size
+
+    // `wubforge render`: renders a beat offline into a WAV file instead of opening the window.
+    struct Render
+    {
+        bool requested = false;
+        bool demo = false;   // the demonstration beat (the only beat this build renders)
+        double seconds = 30.0;
+        std::filesystem::path out;
+    };
+    Render render;
 
     // Set when the process should end at once with this code (help, version, a bad option).
     std::optional<int> exitCode;

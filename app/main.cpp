@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/audio_setup.h"
 #include "app/command_line.h"
+#include "app/render_command.h"
 #include "platform/data_folder.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -26,8 +27,11 @@ int main(int argc, char* argv[])
         return 1;
     wf::Log::SetFile(wf::DataFolder::File("wubforge.log"));
 
+    if (commandLine.render.requested)
+        return wf::RunRenderCommand(commandLine.render);
     if (commandLine.screenshot)
-        return wf::SaveScreenshot(*commandLine.screenshot, commandLine.frames);
+        return wf::SaveScreenshot(*commandLine.screenshot, commandLine.frames, commandLine.screenWidth,
+                                  commandLine.screenHeight);
 
     if (!wf::HasDisplay())
     {

@@ -102,6 +102,14 @@ void DrawPicture(juce::Graphics& g, Picture picture, juce::Rectangle<float> area
         g.drawEllipse(r.reduced(1.0f), 2.0f);
         break;
     }
+    case Picture::Menu:
+    {
+        const auto r = Square(area, 0.5f);
+        const float t = r.getHeight() * 0.16f;
+        for (int i = 0; i < 3; ++i)
+            g.fillRoundedRectangle(r.getX(), r.getY() + (r.getHeight() - t) * 0.5f * float(i), r.getWidth(), t, t * 0.5f);
+        break;
+    }
     case Picture::Logo:
     {
         const auto r = Square(area, 0.8f);

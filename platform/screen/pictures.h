@@ -19,7 +19,8 @@ enum class Picture
     Pad,   // a rounded pad with a soft glow in its colour
     Led,   // a round light
     Knob,  // a rotary knob body
-    Logo   // the product's mark: three rising wave bars
+    Logo,  // the product's mark: three rising wave bars
+    Menu   // three stacked bars
 };
 
 // Draws picture into area in colour (the main colour of the picture).

@@ -37,10 +37,45 @@ void ScrollView::SetPosition(double position)
     _viewport.setViewPosition(0, juce::roundToInt(juce::jlimit(0.0, 1.0, position) * range));
 }
 
+void ScrollView::SetContentWidth(int width)
+{
+    if (!_horizontal)
+    {
+        _horizontal = true;
+        _viewport.setScrollBarsShown(false, true);
+    }
+    _content.setSize(std::max(0, width), SidewaysContentHeight(std::max(0, width)));
+    LayoutChildren();
+}
+
+int ScrollView::SidewaysContentHeight(int width) const
+{
+    // The bar takes room below the content only when there is something to scroll to.
+    const bool bar = width > getWidth();
+    return std::max(0, getHeight() - (bar ? _viewport.getScrollBarThickness() : 0));
+}
+
+double ScrollView::HorizontalPosition() const
+{
+    const int range = _content.getWidth() - _viewport.getViewWidth();
+    if (range <= 0)
+        return 0.0;
+    return juce::jlimit(0.0, 1.0, static_cast<double>(_viewport.getViewPositionX()) / range);
+}
+
+void ScrollView::SetHorizontalPosition(double position)
+{
+    const int range = std::max(0, _content.getWidth() - _viewport.getViewWidth());
+    _viewport.setViewPosition(juce::roundToInt(juce::jlimit(0.0, 1.0, position) * range), _viewport.getViewPositionY());
+}
+
 void ScrollView::OnResized()
 {
     _viewport.setBounds(getLocalBounds());
-    _content.setSize(_viewport.getMaximumVisibleWidth(), _content.getHeight());
+    if (_horizontal)
+        _content.setSize(_content.getWidth(), SidewaysContentHeight(_content.getWidth()));
+    else
+        _content.setSize(_viewport.getMaximumVisibleWidth(), _content.getHeight());
     LayoutChildren();
 }
 

@@ -1,5 +1,6 @@
 // Scroll view over JUCE's viewport: children go into its content, which can be dragged and flung
 // with a finger; the vertical position reads and writes as 0 (top) .. 1 (bottom) (message thread).
+// A view given a content width scrolls sideways instead (the step grid's pages).
 // Scrollbar: a stand-alone bar whose value 0..1 follows drags and can be set.
 #pragma once
 
@@ -20,6 +21,13 @@ public:
     // Vertical position: 0 at the top, 1 at the bottom; 0 when everything fits.
     double Position() const;
     void SetPosition(double position);
+    // Width of the content in design pixels; from then on the view scrolls sideways, and the
+    // content keeps this width and takes the view's height less the bar's when there is a bar.
+    void SetContentWidth(int width);
+    int ContentWidth() const { return _content.getWidth(); }
+    // Horizontal position: 0 at the left, 1 at the right; 0 when everything fits.
+    double HorizontalPosition() const;
+    void SetHorizontalPosition(double position);
     // Back to the top (lists do this when they are rebuilt).
     void ResetToTop() { SetPosition(0.0); }
     std::function<void(double position)> onScrolled;
@@ -29,6 +37,7 @@ protected:
     void OnResized() override;
 
 private:
+    int SidewaysContentHeight(int width) const;
     struct Viewport final : juce::Viewport
     {
         std::function<void()> moved;
@@ -40,6 +49,7 @@ private:
     };
     Viewport _viewport;
     juce::Component _content;
+    bool _horizontal = false;
 };
 
 class Scrollbar : public ScreenObject, private juce::ScrollBar::Listener

@@ -6,7 +6,6 @@
 #include "platform/log.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/canvas_group.h"
-#include "platform/screen/slider_view.h"
 #include "window/window_test_app.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +122,7 @@ TEST(Window, EscapeIsTheBackKeyWhereverTheFocusIs)
     {
         const char* what;
         juce::KeyPress key;
-        bool dragFaderFirst;
+        bool tapPadFirst;
         bool nothingFocused;
         int backs;
     };
@@ -132,25 +131,19 @@ TEST(Window, EscapeIsTheBackKeyWhereverTheFocusIs)
         {"Escape", escape, false, false, 1},
         {"another key", juce::KeyPress(juce::KeyPress::spaceKey), false, false, 0},
         {"Escape with nothing in the window focused", escape, false, true, 1},
-        {"Escape after a drag on the fader", escape, true, false, 1},
+        {"Escape after a tap on a pad", escape, true, false, 1},
         {"another key with nothing focused", juce::KeyPress('a'), false, true, 0},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        if (c.dragFaderFirst)
+        if (c.tapPadFirst)
         {
-            auto& fader = Named<SliderView>("Tempo");
-            const double before = fader.Value();
-            Pointer(Source::mouse, 0, InPeer(fader, 0.5f, 0.5f), true);
-            for (float x = 0.5f; x <= 0.9f; x += 0.05f)
-            {
-                Pointer(Source::mouse, 0, InPeer(fader, x, 0.5f), true);
-                Pump(5);
-            }
-            Pointer(Source::mouse, 0, InPeer(fader, 0.9f, 0.5f), false);
+            auto& pad = Named<ButtonView>("DRUM_PAD_2");
+            Pointer(Source::mouse, 0, InPeer(pad, 0.5f, 0.5f), true);
+            Pump(5);
+            Pointer(Source::mouse, 0, InPeer(pad, 0.5f, 0.5f), false);
             Pump(20);
-            EXPECT_GT(fader.Value(), before) << "dragging right did not raise the tempo";
         }
         backs = 0;
         if (c.nothingFocused)
@@ -201,8 +194,8 @@ TEST(Window, PointersReachThePadsAtEveryWindowShape)
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
         Shell().Window()->setSize(shape.width, shape.height);
         Pump(50);
-        auto& a = Named<ButtonView>("Pad1");
-        auto& b = Named<ButtonView>("Pad6");
+        auto& a = Named<ButtonView>("DRUM_PAD_1");
+        auto& b = Named<ButtonView>("BASS_PAD_2");
         Held held;
         Listen(held, {&a, &b});
 
@@ -227,9 +220,9 @@ TEST(Window, PointersReachThePadsAtEveryWindowShape)
         Pointer(Source::pen, 0, InPeer(b, 0.2f, 0.8f), false);
         Pump(20);
         EXPECT_FALSE(b.Pressed());
-        EXPECT_EQ(held.heard, (std::vector<std::string>{"Pad1 down", "Pad1 up", "Pad1 click", "Pad6 down", "Pad6 up",
-                                                        "Pad1 down", "Pad6 down", "Pad1 up", "Pad1 click", "Pad6 up",
-                                                        "Pad6 click"}));
+        EXPECT_EQ(held.heard, (std::vector<std::string>{"DRUM_PAD_1 down", "DRUM_PAD_1 up", "DRUM_PAD_1 click", "BASS_PAD_2 down", "BASS_PAD_2 up",
+                                                        "DRUM_PAD_1 down", "BASS_PAD_2 down", "DRUM_PAD_1 up", "DRUM_PAD_1 click", "BASS_PAD_2 up",
+                                                        "BASS_PAD_2 click"}));
         StopListening({&a, &b});
     }
     Shell().Window()->setSize(1280, 720);
@@ -238,8 +231,8 @@ TEST(Window, PointersReachThePadsAtEveryWindowShape)
 TEST(Window, TwoFingersHoldTwoPadsAtOnce)
 {
     WaitForMainScreen();
-    auto& a = Named<ButtonView>("Pad1");
-    auto& b = Named<ButtonView>("Pad6");
+    auto& a = Named<ButtonView>("DRUM_PAD_1");
+    auto& b = Named<ButtonView>("BASS_PAD_2");
     Held held;
     Listen(held, {&a, &b});
     const int sourcesBefore = juce::Desktop::getInstance().getNumMouseSources();
@@ -264,7 +257,7 @@ TEST(Window, TwoFingersHoldTwoPadsAtOnce)
     Pump(20);
     EXPECT_FALSE(b.Pressed());
     EXPECT_EQ(held.heard,
-              (std::vector<std::string>{"Pad1 down", "Pad6 down", "Pad1 up", "Pad1 click", "Pad6 up", "Pad6 click"}));
+              (std::vector<std::string>{"DRUM_PAD_1 down", "BASS_PAD_2 down", "DRUM_PAD_1 up", "DRUM_PAD_1 click", "BASS_PAD_2 up", "BASS_PAD_2 click"}));
     StopListening({&a, &b});
 }
 

@@ -1,0 +1,75 @@
+#include "app/main_screen_voices.h"
+
+#include "engine/sequencer.h"
+#include "engine/sequencer_driver.h"
+#include "library/sound_catalog.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source_component.h"
+#include "platform/audio/clip_loader.h"
+#include "platform/log.h"
+#include "platform/screen/screen_object.h"
+
+#include <string>
+
+namespace wf
+{
+const std::array<std::array<std::string_view, 6>, 3> kFirstRowSounds = {{
+    {"Kick", "Snare", "HH 1", "Tom", "Cymbal", "Rim Shot 1"},
+    {"Bass 1", "Bass 5", "Bass 2", "Bass 3", "Bass 6", "Bass 9"},
+    {"Piano 1", "Piano 5", "Piano 2", "Piano 6", "Sample A", "Vocal A"},
+}};
+
+namespace
+{
+constexpr std::array<std::string_view, 3> kVoiceNames = {"DrumVoice", "BassVoice", "SampleVoice"};
+constexpr std::array<std::string_view, 3> kFolders = {kDrumFolder, kBassFolder, kBassFolder};
+
+// The built-in sound, or a silent clip carrying its name when the bank lacks it.
+std::shared_ptr<const AudioClip> LoadOrSilence(std::string_view folder, std::string_view name, AudioMixer& mixer)
+{
+    const std::string path = std::string(folder) + std::string(name);
+    if (auto clip = ClipLoader::LoadBuiltIn(path, mixer))
+        return clip;
+    Log::Warning("Sound \"" + path + "\" is missing from the sound bank; its row stays silent");
+    return AudioClip::Create(std::string(name), 1, mixer.Channels(), static_cast<int>(mixer.SampleRate()));
+}
+} // namespace
+
+std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixer)
+{
+    std::array<Sequencer*, 18> voices{};
+    for (int group = 0; group < 3; ++group)
+        for (int row = 0; row < 6; ++row)
+        {
+            auto& object = parent.AddChild<ScreenObject>(std::string(kVoiceNames[group]) + std::to_string(row + 1));
+            // The voice takes its unmuted volume from the source when it wakes.
+            object.AddComponent<AudioSourceComponent>(mixer).Source().SetVolume(kStartVolume);
+            Sequencer::Settings settings;
+            settings.clip = LoadOrSilence(kFolders[group], kFirstRowSounds[group][row], mixer);
+            settings.bpm = kStartTempo;
+            settings.signatureLo = 16;
+            settings.maxBackBufferSize = kTailLimit[group];
+            settings.increaseBackBufferBy = 4;
+            voices[group * 6 + row] = &object.AddComponent<Sequencer>(std::move(settings));
+        }
+    return voices;
+}
+
+void BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer)
+{
+    for (int pad = 0; pad < 4; ++pad)
+    {
+        auto& object = parent.AddChild<ScreenObject>("LeadButton" + std::to_string(pad + 1));
+        auto& source = object.AddComponent<AudioSourceComponent>(mixer).Source();
+        source.SetVolume(kStartVolume);
+        source.SetClip(LoadOrSilence(kLeadFolder, kLeadSounds[pad], mixer));
+    }
+}
+
+void SetUpMasterTransport(SequencerDriver& driver, const std::array<Sequencer*, 18>& voices)
+{
+    driver.sequencers = std::vector<SequencerBase*>(voices.begin(), voices.end());
+    driver.bpm = kStartTempo;
+    driver.playWhenReady = true;
+}
+} // namespace wf

@@ -1,0 +1,43 @@
+// The eighteen row voices of the main screen, the lead-pad players' sources and the master
+// transport's settings (message thread only).
+//
+// Each voice sits on its own screen object with its audio source, holds its row's first sound from
+// its group's catalog and starts at 120 beats per minute; the master transport drives the eighteen
+// voices directly, so a tempo change is heard from the next audio block.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace wf
+{
+class AudioMixer;
+class ScreenObject;
+class Sequencer;
+class SequencerDriver;
+
+// The sound each row holds when the screen first opens, by playing group (0 drums, 1 bass,
+// 2 samples) and row: kick, snare, hi-hat, tom, cymbal and rim shot; a bass line's six notes of
+// A minor; four chords of A minor, a pad and a voice.
+extern const std::array<std::array<std::string_view, 6>, 3> kFirstRowSounds;
+
+// Volume every voice starts with until the channel strips set theirs: 6 of 15 leaves the full
+// mix of eighteen rows of the bank headroom.
+inline constexpr float kStartVolume = 6.0f / 15.0f;
+// Tempo the voices and the master transport start with.
+inline constexpr int kStartTempo = 120;
+// How many tails may ring at once: drums ring over each other (a cymbal lasts many steps), bass
+// notes overlap only a little so the line stays clear.
+inline constexpr std::array<int, 3> kTailLimit = {24, 1, 3};
+
+// Makes the eighteen voices under parent (rows 0-5 drums, 6-11 bass, 12-17 samples). A sound
+// missing from the bank is logged and replaced by a silent clip of the same name, so the row still
+// becomes ready and the transport still starts.
+std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixer);
+
+// Makes "LeadButton1".."LeadButton4" under parent, each with an audio source holding its lead sound.
+void BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer);
+
+// Gives the master transport its elements (the eighteen voices), its tempo and playWhenReady.
+void SetUpMasterTransport(SequencerDriver& driver, const std::array<Sequencer*, 18>& voices);
+} // namespace wf

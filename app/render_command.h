@@ -1,0 +1,51 @@
+// `wubforge render`: the real main screen without a window, a demonstration beat programmed through
+// the same keys a user taps, the frame loop on a manual clock and the offline device rendering as
+// fast as it can, the final mix written as a 16-bit PCM WAV file (message thread: the calling thread
+// is also the audio thread while it renders).
+#pragma once
+
+#include "app/command_line.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace wf
+{
+class ScreenObject;
+
+struct RenderReport
+{
+    bool ok = false;
+    std::int64_t frames = 0;   // audio frames written
+    double seconds = 0.0;      // their length
+    double wallSeconds = 0.0;  // time it took
+    double realTimeMultiple = 0.0;
+    float peak = 0.0f;         // largest absolute value of the mix
+    std::int64_t clipped = 0;  // values beyond full scale, clamped in the file
+};
+
+// The demonstration beat's taps, in order, at the frame they happen (60 frames per second):
+// each presses a named key or a step key of the grid on the main screen.
+struct DemoTap
+{
+    int frame = 0;
+    // A named key ("DRUM_PAD_2", "StepUpButton", ...), or empty for a step key.
+    const char* key = nullptr;
+    int row = 0;        // step key: grid row 0-5
+    int buttonIndex = 0; // step key: 0-191 under the row (drum 0-63, bass 64-127, sample 128-191)
+};
+const std::vector<DemoTap>& DemoBeat();
+
+// Presses one tap on a built main screen; false (with a log line) when its key is missing or hidden.
+bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap);
+
+// Renders `seconds` of the demonstration beat into out (sample rate 48000, stereo, blocks of 256).
+// onFrame, when given, runs after every frame (tests and benchmarks look at the screen there).
+RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
+                        const std::function<void(ScreenObject& mainScreen, int frame)>& onFrame = {});
+
+// The command: renders, prints the length and the multiple of real time; returns the exit code.
+int RunRenderCommand(const CommandLine::Render& options);
+} // namespace wf
