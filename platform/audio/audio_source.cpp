@@ -31,6 +31,7 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip)
         _clipFrequency = clip ? clip->Frequency() : 0.0;
         _position.store(0.0, std::memory_order_relaxed);
         _seekRequest.store(-1.0, std::memory_order_relaxed);
+        _timeFrequency.store(_clipFrequency, std::memory_order_relaxed);
     }
     _startFrame = 0.0;
     _clip = std::move(clip);
@@ -79,7 +80,7 @@ bool AudioSource::IsPlaying() const noexcept
 
 double AudioSource::Time() const noexcept
 {
-    const double frequency = _clip ? _clip->Frequency() : 0.0;
+    const double frequency = _timeFrequency.load(std::memory_order_relaxed);
     return frequency > 0.0 ? _position.load(std::memory_order_relaxed) / frequency : 0.0;
 }
 

@@ -110,6 +110,7 @@ private:
     std::atomic<std::uint32_t> _playState{0};
     std::atomic<double> _seekRequest{-1.0}; // clip frame to jump to, −1 none
     std::atomic<double> _position{0.0};     // clip frames
+    std::atomic<double> _timeFrequency{0.0}; // the clip's frequency, so Time() never reads _clip
     double _startFrame = 0.0;                // UI side: where the next Play starts
 
     // Audio thread only.

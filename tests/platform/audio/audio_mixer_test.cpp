@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace wf
 {
@@ -287,6 +289,37 @@ TEST(AudioMixer, TransportKeepsOrResetsThePosition)
     source.SetTimeFrames(100); // while playing: from the next block
     EXPECT_EQ(audio.RenderBlocks(1)[0], 101.0f);
     EXPECT_DOUBLE_EQ(source.Time(), 356.0 / 48000.0);
+}
+
+// The read position is for any thread (a clock display, the audio thread): reading it while the UI
+// swaps clips must not touch the clip the UI is replacing.
+TEST(AudioMixer, TimeReadsSafelyWhileTheClipChanges)
+{
+    OfflineAudio audio;
+    AudioSource source(audio.mixer);
+    const auto slow = test::ConstantClip(4800, 0.1f, 2, 24000);
+    const auto fast = test::ConstantClip(4800, 0.1f, 2, 48000);
+    source.SetClip(slow);
+    source.SetTimeFrames(2400);
+    std::atomic<bool> done{false};
+    std::atomic<int> oddTimes{0};
+    std::thread reader([&] {
+        while (!done.load())
+        {
+            const double t = source.Time();
+            if (!(t >= 0.0 && t <= 0.1))
+                oddTimes.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+    {
+        source.SetClip(i % 2 == 0 ? fast : slow);
+        source.SetTimeFrames(2400);
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(oddTimes.load(), 0);
+    EXPECT_DOUBLE_EQ(source.Time(), 2400.0 / 24000.0);
 }
 
 class RecordingTap final : public MixTap
