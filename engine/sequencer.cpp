@@ -3,6 +3,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_source_component.h"
+#include "platform/audio/mix_kernels.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 #include "platform/screen/screen_object.h"
@@ -26,8 +27,8 @@ bool MixReader(float* out, int from, int to, int channels, const float* data, st
         const auto count = std::min<std::int64_t>(to - from, frames - start);
         if (count > 0)
         {
-            juce::FloatVectorOperations::add(out + static_cast<std::ptrdiff_t>(from) * channels,
-                                             data + start * clipChannels, static_cast<int>(count * channels));
+            AddInto(out + static_cast<std::ptrdiff_t>(from) * channels, data + start * clipChannels,
+                    static_cast<int>(count * channels));
             position += static_cast<double>(count);
         }
         return position < static_cast<double>(frames);

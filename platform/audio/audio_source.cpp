@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/mix_kernels.h"
 #include "platform/juce_pch.h"
 
 #include <algorithm>
@@ -153,7 +154,7 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
     const bool ramp = _lastGain[0] != target[0] || _lastGain[1] != target[1];
     if (!ramp && (channels == 1 || (channels == 2 && target[0] == target[1])))
     {
-        juce::FloatVectorOperations::addWithMultiply(mix, block, target[0], static_cast<int>(values));
+        AddScaledInto(mix, block, target[0], static_cast<int>(values));
     }
     else
     {
