@@ -14,6 +14,7 @@ namespace
 {
 struct AppAudio
 {
+    AppAudio() { mixer.SetLimiterEnabled(true); }
     AudioMixer mixer{48000.0, 2, 1024};
     AudioOutput output{mixer};
 };

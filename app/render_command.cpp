@@ -129,6 +129,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
 
     const auto started = std::chrono::steady_clock::now();
     AudioMixer mixer(kSampleRate, kChannels, 1024);
+    mixer.SetLimiterEnabled(true); // the same final mix the app plays
     OfflineAudioDevice device(mixer, kBlockFrames);
     FrameLoop loop(std::make_unique<ManualClock>(1.0 / kFramesPerSecond));
     MemoryKeyStore store;

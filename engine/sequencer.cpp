@@ -425,7 +425,8 @@ void Sequencer::Update()
 
     while (_fireAnyStepEvent.load() > 0)
     {
-        Log::Info("_fireAnyStepEvent : " + std::to_string(_fireAnyStepEvent.load()));
+        if (log) // once per step per voice: only when this voice's debug log is asked for
+            Log::Info("_fireAnyStepEvent : " + std::to_string(_fireAnyStepEvent.load()));
         _fireAnyStepEvent.fetch_sub(1);
         if (OnAnyStep)
             OnAnyStep();

@@ -14,6 +14,7 @@ AudioMixer::AudioMixer(double sampleRate, int channels, int maxBlockFrames)
       _channels(std::max(1, channels)),
       _maxBlockFrames(std::max(16, maxBlockFrames))
 {
+    _limiter.Prepare(_sampleRate.load());
 }
 
 AudioMixer::~AudioMixer()
@@ -28,6 +29,7 @@ void AudioMixer::Prepare(double sampleRate, int channels, int maxBlockFrames)
     _sampleRate.store(sampleRate > 0.0 ? sampleRate : 48000.0, std::memory_order_relaxed);
     _channels.store(std::max(1, channels), std::memory_order_relaxed);
     _maxBlockFrames.store(std::max(16, maxBlockFrames), std::memory_order_relaxed);
+    _limiter.Prepare(SampleRate());
     for (int i = 0; i < _sourceCount; ++i)
         _sources[static_cast<std::size_t>(i)]->PrepareForMixer(SampleRate(), Channels(), MaxBlockFrames());
 }
@@ -55,6 +57,9 @@ void AudioMixer::RenderPiece(float* out, int frames, int channels) noexcept
         const double rate = SampleRate();
         for (int i = 0; i < _sourceCount; ++i)
             _sources[static_cast<std::size_t>(i)]->MixInto(out, frames, channels, rate);
+        // Before the taps: what is recorded is what is heard.
+        if (_limiterOn.load(std::memory_order_relaxed))
+            _limiter.Process(out, frames, channels);
         const auto clock = _clockFrames.load(std::memory_order_relaxed);
         for (int i = 0; i < _tapCount; ++i)
             _taps[static_cast<std::size_t>(i)]->OnMix(out, frames, channels, clock);

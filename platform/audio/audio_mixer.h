@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/audio/audio_lock.h"
+#include "platform/audio/master_limiter.h"
 
 #include <array>
 #include <atomic>
@@ -47,6 +48,11 @@ public:
     bool AddTap(MixTap* tap);
     void RemoveTap(MixTap* tap);
 
+    // Any thread: keeps the final mix under full scale with the master limiter (off by default, so
+    // measurements of single sources see their exact values; the app turns it on).
+    void SetLimiterEnabled(bool enabled) noexcept { _limiterOn.store(enabled, std::memory_order_relaxed); }
+    bool LimiterEnabled() const noexcept { return _limiterOn.load(std::memory_order_relaxed); }
+
     // UI thread: sources currently in the mix.
     int SourceCount() const { return _sourceCount; }
 
@@ -66,5 +72,7 @@ private:
     std::atomic<int> _channels;
     std::atomic<int> _maxBlockFrames;
     std::atomic<std::int64_t> _clockFrames{0};
+    std::atomic<bool> _limiterOn{false};
+    MasterLimiter _limiter; // audio thread only, but for Prepare under the lock
 };
 } // namespace wf
