@@ -2,6 +2,8 @@
 // argument (posix_spawnp), since JUCE's own launcher builds a shell command line from the address.
 #include "platform/device_services.h"
 
+#include "platform/display.h"
+
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 
@@ -61,7 +63,14 @@ bool DeviceServices::OpenUrl(std::string_view address)
 
 bool DeviceServices::RequestReview(std::string_view reviewAddress) { return OpenUrl(reviewAddress); }
 
-void DeviceServices::KeepScreenAwake() { juce::Desktop::setScreenSaverEnabled(false); }
+void DeviceServices::KeepScreenAwake()
+{
+    // JUCE reaches for the X screen saver extension here, which crashes without a display
+    // (headless renders and screenshots build the same screen).
+    if (!HasDisplay())
+        return;
+    juce::Desktop::setScreenSaverEnabled(false);
+}
 
 void DeviceServices::Quit()
 {
