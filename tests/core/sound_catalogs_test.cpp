@@ -1,0 +1,101 @@
+// Row sounds by catalog name under their group's folder, and the effects panel's row buttons
+// carrying the grid's row names.
+#include "core/groovebox_engine.h"
+#include "engine/sequencer.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/juce_pch.h"
+#include "platform/screen/button_view.h"
+#include "platform/screen/text_view.h"
+#include "support/main_screen_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace wf
+{
+namespace
+{
+TEST(SoundCatalogFolders, EachPlayingGroupHasItsFolder)
+{
+    EXPECT_EQ(GrooveboxEngine::FolderOfGroup(1), "Drum/");
+    EXPECT_EQ(GrooveboxEngine::FolderOfGroup(2), "Bass/");
+    EXPECT_EQ(GrooveboxEngine::FolderOfGroup(3), "Bass/");
+    EXPECT_EQ(GrooveboxEngine::FolderOfGroup(0), "");
+    EXPECT_EQ(GrooveboxEngine::FolderOfGroup(4), "");
+}
+
+struct RowSoundCase
+{
+    int playingGroup;
+    const char* name;
+    bool found;
+};
+
+class RowSound : public ::testing::TestWithParam<RowSoundCase>
+{
+};
+
+TEST_P(RowSound, NameResolvesOnlyUnderItsGroupsFolderAndVerbatim)
+{
+    const RowSoundCase c = GetParam();
+    MainScreenHarness screen;
+    screen.RunFrames(3);
+    GrooveboxEngine& engine = screen.Engine();
+    const int row = 1;
+    Sequencer& voice = *engine.VoicesOf(c.playingGroup)[row];
+    ASSERT_TRUE(voice.IsReady());
+
+    EXPECT_EQ(engine.SetRowSound(c.playingGroup, row, c.name), c.found);
+    if (c.found)
+    {
+        ASSERT_NE(voice.clip, nullptr);
+        EXPECT_EQ(voice.clip->Name(), c.name);
+        EXPECT_EQ(voice.clip->Channels(), MainScreenHarness::kChannels);
+        EXPECT_EQ(voice.clip->Frequency(), static_cast<int>(MainScreenHarness::kSampleRate));
+        EXPECT_TRUE(voice.IsReady());
+    }
+    else
+    {
+        EXPECT_EQ(voice.clip, nullptr);
+        EXPECT_FALSE(voice.IsReady()) << "a name with no sound leaves the row silent";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RowSound,
+    ::testing::Values(RowSoundCase{1, "Rim Shot 5", true}, RowSoundCase{1, "Open hat", true},
+                      RowSoundCase{1, "open hat", false}, RowSoundCase{1, "Bass 1", false},
+                      RowSoundCase{2, "Bass 1", true}, RowSoundCase{2, "Kick", false},
+                      RowSoundCase{3, "Sample A", true}, RowSoundCase{3, "BASSPHRASE 1", true},
+                      RowSoundCase{3, "Snare", false}, RowSoundCase{1, "../Bass/Bass 1", false},
+                      RowSoundCase{1, "Kick.wav", false}, RowSoundCase{2, "", false}),
+    [](const auto& info) {
+        std::string name = std::to_string(info.param.playingGroup) + "_";
+        for (char ch : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name + std::to_string(info.index);
+    });
+
+TEST(SoundCatalogs, EffectsPanelRowButtonsTakeTheGridsRowNames)
+{
+    MainScreenHarness screen;
+    screen.RunFrames(3);
+    GrooveboxEngine& engine = screen.Engine();
+    // Row buttons as the effects panel will hold them: a button with a caption text inside.
+    ScreenObject holder("RowButtons");
+    std::array<TextView*, 7> captions{};
+    for (std::size_t k = 0; k < engine.FX_ADDON_BUTTONS.size(); ++k)
+    {
+        auto& button = holder.AddChild<ButtonView>("FxRow" + std::to_string(k));
+        captions[k] = &button.AddChild<TextView>("Caption", "", "old");
+        engine.FX_ADDON_BUTTONS[k] = &button;
+    }
+    ASSERT_TRUE(engine.SetRowSound(2, 3, "DubBass7"));
+    ASSERT_TRUE(screen.Press("BASS_PAD_2"));
+    EXPECT_EQ(captions[0]->Text(), "old");
+    for (std::size_t k = 1; k <= 6; ++k)
+        EXPECT_EQ(captions[k]->Text(), engine.BASS_sequencer[k - 1]->clip->Name()) << k;
+    EXPECT_EQ(captions[4]->Text(), "DubBass7");
+    engine.FX_ADDON_BUTTONS.fill(nullptr);
+}
+} // namespace
+} // namespace wf
