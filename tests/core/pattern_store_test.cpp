@@ -104,7 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Presses, StepCountButtons,
                                            CountChangeCase{16, 0, 7, 2},
                                            // counts from a damaged saved beat are brought into range
                                            CountChangeCase{0, 0, 0, 2}, CountChangeCase{100, 0, 0, 64},
-                                           CountChangeCase{-8, 1, 0, 4}));
+                                           CountChangeCase{-8, 1, 0, 4}),
+                         [](const auto& info) {
+                             const CountChangeCase& c = info.param;
+                             return "From" + std::string(c.start < 0 ? "Minus" : "") + std::to_string(std::abs(c.start)) +
+                                    "Up" + std::to_string(c.ups) + "Down" + std::to_string(c.downs);
+                         });
 
 TEST(PatternStore, SelectingAnotherGroupKeepsTheFirstGroupsSetPlaying)
 {

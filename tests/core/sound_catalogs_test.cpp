@@ -6,6 +6,7 @@
 #include "platform/juce_pch.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/text_view.h"
+#include "support/case_name.h"
 #include "support/main_screen_harness.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RowSoundCase{3, "Snare", false}, RowSoundCase{1, "../Bass/Bass 1", false},
                       RowSoundCase{1, "Kick.wav", false}, RowSoundCase{2, "", false}),
     [](const auto& info) {
-        std::string name = std::to_string(info.param.playingGroup) + "_";
-        for (char ch : std::string(info.param.name))
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name + std::to_string(info.index);
+        return "Group" + std::to_string(info.param.playingGroup) + "_" + test::CaseName(info.param.name);
     });
 
 TEST(SoundCatalogs, EffectsPanelRowButtonsTakeTheGridsRowNames)

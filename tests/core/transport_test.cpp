@@ -222,7 +222,10 @@ TEST_P(Tempo, ButtonsStepByTenWithinTenAndTwoHundredForty)
 INSTANTIATE_TEST_SUITE_P(Presses, Tempo,
                          ::testing::Values(TempoCase{2, 0, 140}, TempoCase{12, 0, 240}, TempoCase{13, 0, 240},
                                            TempoCase{0, 11, 10}, TempoCase{0, 12, 10}, TempoCase{13, 1, 230},
-                                           TempoCase{0, 0, 120}));
+                                           TempoCase{0, 0, 120}),
+                         [](const auto& info) {
+                             return "Up" + std::to_string(info.param.ups) + "Down" + std::to_string(info.param.downs);
+                         });
 
 TEST(TempoChange, ClearsTheLightsAndTheNewTempoIsHeardAtOnce)
 {

@@ -1,6 +1,7 @@
 // Which addresses the browser launcher is given: web pages only, never text a shell or the launcher
 // could read as something else.
 #include "platform/device_services.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"https://a.org/$(reboot)", false},
                       AddressCase{"https://a.org/`id`", false}, AddressCase{"https://a.org/x y", false},
                       AddressCase{"https://a.org/\nx", false}, AddressCase{"https://a.org/\xc3\xa9", false},
-                      AddressCase{"", false}));
+                      AddressCase{"", false}),
+    [](const auto& info) { return test::CaseName(info.param.address) + "_" + std::to_string(info.index); });
 
 TEST(DeviceServicesTest, RefusedAddressIsNotLaunched)
 {

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 namespace wf
 {
@@ -33,25 +32,9 @@ bool RecordingDeviceServices::RequestReview(std::string_view reviewAddress)
     return true;
 }
 
-namespace
-{
-std::filesystem::path MakeTempFolder()
-{
-    std::random_device random;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;)
-    {
-        auto folder = base / ("wubforge-screen-" + std::to_string(random()));
-        if (std::filesystem::create_directory(folder))
-            return folder;
-    }
-}
-} // namespace
-
 MainScreenHarness::MainScreenHarness(std::vector<std::pair<std::string, int>> storeValues)
-    : _dataFolder(MakeTempFolder())
 {
-    DataFolder::Use(_dataFolder);
+    DataFolder::Use(_dataFolder.Path());
     for (auto& [key, value] : storeValues)
         _store.values[key] = value;
     auto clock = std::make_unique<ManualClock>(1.0 / kFramesPerSecond);
@@ -77,8 +60,6 @@ MainScreenHarness::~MainScreenHarness()
     _offline.reset();
     _mixer.reset();
     _loop.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(_dataFolder, ignored);
 }
 
 GrooveboxEngine& MainScreenHarness::Engine() const

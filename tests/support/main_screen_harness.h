@@ -4,8 +4,9 @@
 // the rendered mix. Message thread only; the offline device renders on the calling thread.
 #pragma once
 
-#include "shell/key_store.h"
 #include "platform/device_services.h"
+#include "shell/key_store.h"
+#include "support/temp_folder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -67,7 +68,7 @@ public:
     AudioMixer& Mixer() const { return *_mixer; }
     RecordingDeviceServices& Device() { return _device; }
     MemoryKeyStore& Store() { return _store; }
-    const std::filesystem::path& DataFolder() const { return _dataFolder; }
+    const std::filesystem::path& DataFolder() const { return _dataFolder.Path(); }
 
     // The object of that name beneath the screen; fails the running test when absent.
     ScreenObject& Find(std::string_view name) const;
@@ -97,7 +98,7 @@ public:
     std::int64_t AudioClockFrames() const;
 
 private:
-    std::filesystem::path _dataFolder;
+    test::TempFolder _dataFolder;
     MemoryKeyStore _store;
     RecordingDeviceServices _device;
     ManualClock* _clock = nullptr;
