@@ -96,7 +96,7 @@ std::unique_ptr<ScreenObject> BuildMain(const MainScreenContext& context, KeySto
 {
     auto root = BuildMainScreen(context);
     auto& hint = Panel(*root, "StartInfo", Theme::kRaised, 620, 660, 680, 140, 28);
-    auto& hintText = Label(hint, "Tap a pad to hear it. Press Escape to go back.", 30, 20, 620, 100, 28);
+    auto& hintText = Label(hint, "Tap the steps to build a beat, then press Play.", 30, 20, 620, 100, 28);
     hintText.SetName("StartInfoText");
     hintText.SetJustification(juce::Justification::centredLeft);
     hint.AddComponent<info>(store);
