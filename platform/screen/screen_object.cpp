@@ -15,15 +15,20 @@ ScreenObject::ScreenObject(std::string name, std::string tag) : _name(std::move(
     setInterceptsMouseClicks(false, true);
 }
 
+void ScreenObject::LayoutChanged()
+{
+    _hasLayout = true;
+    if (_parent != nullptr)
+        ApplyLayout(_parent->ChildHost().getLocalBounds());
+}
+
 void ScreenObject::SetAnchors(float minX, float minY, float maxX, float maxY)
 {
     _layout.minX = minX;
     _layout.minY = minY;
     _layout.maxX = maxX;
     _layout.maxY = maxY;
-    _hasLayout = true;
-    if (_parent != nullptr)
-        ApplyLayout(_parent->ChildHost().getLocalBounds());
+    LayoutChanged();
 }
 
 void ScreenObject::SetOffsets(float left, float top, float right, float bottom)
@@ -32,9 +37,7 @@ void ScreenObject::SetOffsets(float left, float top, float right, float bottom)
     _layout.top = top;
     _layout.right = right;
     _layout.bottom = bottom;
-    _hasLayout = true;
-    if (_parent != nullptr)
-        ApplyLayout(_parent->ChildHost().getLocalBounds());
+    LayoutChanged();
 }
 
 void ScreenObject::SetRect(float x, float y, float width, float height)

@@ -219,6 +219,8 @@ private:
 
     void AttachComponent(std::unique_ptr<Behaviour> component);
     void ApplyLayout(juce::Rectangle<int> parentArea);
+    // The rectangle was set: from now on the object follows it inside its parent.
+    void LayoutChanged();
     void ApplyTransform();
     // Calls OnDestroy, detaches and deletes one component now.
     void DeleteComponent(Behaviour& component);
