@@ -3,7 +3,9 @@
 #include "app/main_screen_bindings.h"
 #include "app/main_screen_pictures.h"
 #include "app/main_screen_voices.h"
+#include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
+#include "core/screen_contract.h"
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
@@ -40,51 +42,7 @@ constexpr int StepsWidth(int steps) { return steps <= 0 ? 0 : StepX(steps - 1) +
 constexpr int kPageWidth = StepsWidth(16);
 constexpr int kRowsHeight = kLightsH + 5 * kRowPitch + kStepH;
 
-constexpr const char* kRowObjects[6] = {"FiRST_SequencerObject", "SECOND_SequencerObject", "THiRD_SequencerObject",
-                                        "FOURTH_SequencerObject", "FiFTH_SequencerObject", "SiXTH_SequencerObject"};
 constexpr const char* kGroupNames[3] = {"DRUMS", "BASS", "SAMPLES"};
-
-ImageView& Panel(ScreenObject& parent, const std::string& name, juce::Colour colour, float x, float y, float w,
-                 float h, float corner = 0)
-{
-    auto& panel = parent.AddChild<ImageView>(name);
-    panel.SetColour(colour);
-    panel.SetCornerRadius(corner);
-    panel.SetBlocksInput(false);
-    panel.SetRect(x, y, w, h);
-    return panel;
-}
-
-// An overlay panel that blocks the screen beneath it while shown.
-ImageView& Overlay(ScreenObject& parent, const std::string& name, float x, float y, float w, float h)
-{
-    auto& panel = Panel(parent, name, Theme::kSurface.withAlpha(0.97f), x, y, w, h, 28);
-    panel.SetBlocksInput(true);
-    return panel;
-}
-
-TextView& Label(ScreenObject& parent, const std::string& name, const std::string& text, float x, float y, float w,
-                float h, float size, juce::Colour colour = Theme::kText, bool bold = false,
-                juce::Justification justification = juce::Justification::centred)
-{
-    auto& label = parent.AddChild<TextView>(name, "", text);
-    label.SetSize(size);
-    label.SetColour(colour);
-    label.SetBold(bold);
-    label.SetJustification(justification);
-    label.SetRect(x, y, w, h);
-    return label;
-}
-
-ButtonView& Key(ScreenObject& parent, const std::string& name, float x, float y, float w, float h,
-                Picture picture = Picture::None, const std::string& label = {})
-{
-    auto& key = parent.AddChild<ButtonView>(name, "", label);
-    key.SetPicture(picture);
-    key.SetColours(Theme::kRaised, Theme::kAccent.darker(0.2f));
-    key.SetRect(x, y, w, h);
-    return key;
-}
 
 // Keeps the scroll view as wide as the shown steps, so sixteen fill the page and longer patterns
 // scroll a page at a time.
@@ -95,7 +53,11 @@ public:
 
 protected:
     void Start() override { Fit(); }
-    void LateUpdate() override { Fit(); }
+    void LateUpdate() override
+    {
+        if (_watch.Drain(_engine.Changes(), ModelAspect::StepCount))
+            Fit();
+    }
 
 private:
     void Fit()
@@ -110,6 +72,7 @@ private:
     }
     GrooveboxEngine& _engine;
     ScrollView& _view;
+    ChangeWatch _watch;
     int _steps = 0;
 };
 
@@ -125,6 +88,8 @@ public:
 protected:
     void LateUpdate() override
     {
+        if (!_watch.Drain(_engine.Changes(), ModelAspect::Selection))
+            return;
         const bool lead = _engine.CURRENT_SET >= 8 && _engine.CURRENT_SET < 12;
         const int group = lead ? 0 : std::clamp(_engine.ACTiVE_SET, 1, 3);
         if (group == _group)
@@ -141,41 +106,42 @@ private:
     GrooveboxEngine& _engine;
     TextView& _caption;
     std::array<ImageView*, 6> _stripes;
+    ChangeWatch _watch;
     int _group = -1;
 };
 
 void BuildTopBar(ScreenObject& root)
 {
     Panel(root, "TopBar", Theme::kSurface, 0, 0, 1920, 150);
-    const std::pair<const char*, Picture> transport[] = {
-        {"PlayButton", Picture::Play}, {"StopButton", Picture::Stop}, {"RecButton", Picture::Record}};
+    const std::pair<std::string_view, Picture> transport[] = {
+        {screen::kPlayButton, Picture::Play}, {screen::kStopButton, Picture::Stop}, {screen::kRecButton, Picture::Record}};
     float x = 30;
     for (const auto& [name, picture] : transport)
     {
-        Key(root, name, x, 15, 180, 120, picture);
+        Key(root, Name(name), x, 15, 180, 120, picture);
         x += 195;
     }
     // Tempo and step count: big numbers between their down and up keys.
     const struct
     {
-        const char* down;
-        const char* up;
-        const char* text;
+        std::string_view down;
+        std::string_view up;
+        std::string_view text;
         const char* value;
         const char* caption;
         float x;
-    } readouts[] = {{"TempoDownButton", "TempoUpButton", "TempoTv", "120", "BPM", 640},
-                    {"StepDownButton", "StepUpButton", "SeqTv", "16", "STEPS", 1130}};
+    } readouts[] = {{screen::kTempoDownButton, screen::kTempoUpButton, screen::kTempoText, "120", "BPM", 640},
+                    {screen::kStepDownButton, screen::kStepUpButton, screen::kStepCountText, "16", "STEPS", 1130}};
     for (const auto& r : readouts)
     {
-        Panel(root, std::string(r.text) + "Panel", Theme::kBackground, r.x, 15, 460, 120, 22);
-        Key(root, r.down, r.x + 10, 25, 100, 100, Picture::Minus);
-        Label(root, r.text, r.value, r.x + 115, 12, 230, 96, 86, Theme::kText, true);
-        Label(root, std::string(r.text) + "Caption", r.caption, r.x + 115, 100, 230, 32, 26, Theme::kMutedText, true);
-        Key(root, r.up, r.x + 350, 25, 100, 100, Picture::Plus);
+        Panel(root, Name(r.text) + "Panel", Theme::kBackground, r.x, 15, 460, 120, 22);
+        Key(root, Name(r.down), r.x + 10, 25, 100, 100, Picture::Minus);
+        Label(root, Name(r.text), r.value, r.x + 115, 12, 230, 96, 86, Theme::kText, true);
+        Label(root, Name(r.text) + "Caption", r.caption, r.x + 115, 100, 230, 32, 26, Theme::kMutedText, true);
+        Key(root, Name(r.up), r.x + 350, 25, 100, 100, Picture::Plus);
     }
-    Key(root, "ClearButton", 1620, 25, 130, 100, Picture::None, "CLEAR");
-    Key(root, "OptionsButton", 1770, 25, 120, 100, Picture::Menu);
+    Key(root, Name(screen::kClearButton), 1620, 25, 130, 100, Picture::None, "CLEAR");
+    Key(root, Name(screen::kOptionsButton), 1770, 25, 120, 100, Picture::Menu);
 }
 
 // The lights, the six rows of 3 × 64 keys and the row names; returns the scroll view.
@@ -189,15 +155,15 @@ ScrollView& BuildGrid(ScreenObject& root, std::array<ImageView*, 6>& stripes, Te
         const float y = float(kGridY + kLightsH + row * kRowPitch);
         auto& plate = Panel(root, "RowNamePlate" + std::to_string(row + 1), Theme::kRaised, 30, y, 220, kStepH, 16);
         stripes[row] = &Panel(plate, "RowStripe", Theme::kDrums, 0, 0, 10, kStepH, 5);
-        Label(plate, "Seq_Name" + std::to_string(row + 1) + "_TV", "", 18, 0, 196, kStepH, 30, Theme::kText, true,
+        Label(plate, Name(screen::kRowNames[static_cast<std::size_t>(row)]), "", 18, 0, 196, kStepH, 30, Theme::kText, true,
               juce::Justification::centredLeft);
     }
 
-    auto& scroll = root.AddChild<ScrollView>("SEQ_Scroll View");
+    auto& scroll = root.AddChild<ScrollView>(Name(screen::kGridScroll));
     scroll.SetRect(kGridX, kGridY, kPageWidth, kRowsHeight + kScrollBar);
     scroll.SetContentWidth(kPageWidth);
 
-    auto& lights = scroll.AddChild<ScreenObject>("StepLights", "LEDS");
+    auto& lights = scroll.AddChild<ScreenObject>("StepLights", Name(screen::kLightsTag));
     lights.SetRect(0, 0, StepsWidth(64), kLightsH);
     for (int step = 0; step < 64; ++step)
     {
@@ -210,7 +176,7 @@ ScrollView& BuildGrid(ScreenObject& root, std::array<ImageView*, 6>& stripes, Te
 
     for (int row = 0; row < 6; ++row)
     {
-        auto& rowObject = scroll.AddChild<ScreenObject>(kRowObjects[row]);
+        auto& rowObject = scroll.AddChild<ScreenObject>(Name(screen::kRowObjects[static_cast<std::size_t>(row)]));
         rowObject.SetRect(0, float(kLightsH + row * kRowPitch), StepsWidth(64), kStepH);
         // Drum, bass and sample keys of the row lie over each other; the controller shows one group.
         for (int group = 0; group < 3; ++group)
@@ -234,13 +200,9 @@ void BuildPads(ScreenObject& root)
     Panel(root, "PadPanel", Theme::kSurface, 20, 848, 1880, 222, 28);
     const struct
     {
-        const char* prefix;
         const char* caption;
         bool clocked;
-    } groups[] = {{"DRUM_PAD_", "DRUMS", true},
-                  {"BASS_PAD_", "BASS", true},
-                  {"LEAD_PAD_", "LEAD", false},
-                  {"SAMPLE_PAD_", "SAMPLES", true}};
+    } groups[] = {{"DRUMS", true}, {"BASS", true}, {"LEAD", false}, {"SAMPLES", true}};
     constexpr float kPadW = 101, kPadGap = 12, kGroupW = 4 * kPadW + 3 * kPadGap, kGroupGap = 30;
     for (int g = 0; g < 4; ++g)
     {
@@ -251,7 +213,7 @@ void BuildPads(ScreenObject& root)
         for (int set = 0; set < 4; ++set)
         {
             const std::string number = std::to_string(set + 1);
-            auto& pad = root.AddChild<PadButton>(groups[g].prefix + number, number, colour);
+            auto& pad = root.AddChild<PadButton>(Name(screen::kPads[static_cast<std::size_t>(g * 4 + set)]), number, colour);
             pad.SetRect(gx + float(set) * (kPadW + kPadGap), 892, kPadW, 168);
             auto& face = pad.AddChild<ImageView>("PadFace");
             face.SetPicture(Picture::Pad);
@@ -279,49 +241,49 @@ void BuildPads(ScreenObject& root)
 // Places where the panels of the effects, the sound pickers and the recordings open.
 void BuildLaterPanels(ScreenObject& root)
 {
-    auto& fx = Overlay(root, "FX", kGridX - 12, kGridY - 10, 1650, kRowsHeight + kScrollBar + 20);
-    Label(fx, "FX_Tv", "Beat Set 1", 30, 14, 600, 60, 44, Theme::kText, true, juce::Justification::centredLeft);
-    fx.AddChild<ScreenObject>("FX_ADD_ON").SetRect(30, 90, 1590, 110);
+    auto& fx = Overlay(root, Name(screen::kEffectsPanel), kGridX - 12, kGridY - 10, 1650, kRowsHeight + kScrollBar + 20);
+    Label(fx, Name(screen::kEffectsTitle), "Beat Set 1", 30, 14, 600, 60, 44, Theme::kText, true, juce::Justification::centredLeft);
+    fx.AddChild<ScreenObject>(Name(screen::kEffectsAddOns)).SetRect(30, 90, 1590, 110);
     fx.SetShown(false);
 
     const struct
     {
-        const char* panel;
-        const char* title;
-        const char* prompt;
-    } pickers[] = {{"BEAT_ViNYL_RECORDS", "RecordVinly_Tv", "RecordVinly_Exp_Tv"},
-                   {"BASS_ViNYL_RECORDS", "BassRecordVinly_Tv", "BassRecordVinly_Exp_Tv"}};
+        std::string_view panel;
+        std::string_view title;
+        std::string_view prompt;
+    } pickers[] = {{screen::kDrumPicker, screen::kDrumPickerTitle, screen::kDrumPickerPrompt},
+                   {screen::kBassPicker, screen::kBassPickerTitle, screen::kBassPickerPrompt}};
     for (const auto& p : pickers)
     {
-        auto& picker = Overlay(root, p.panel, 160, 150, 1600, 780);
-        Label(picker, p.title, "Audio Row 1", 40, 20, 900, 70, 48, Theme::kText, true, juce::Justification::centredLeft);
-        Label(picker, p.prompt, "", 40, 90, 1500, 50, 30, Theme::kMutedText, false, juce::Justification::centredLeft);
+        auto& picker = Overlay(root, Name(p.panel), 160, 150, 1600, 780);
+        Label(picker, Name(p.title), "Audio Row 1", 40, 20, 900, 70, 48, Theme::kText, true, juce::Justification::centredLeft);
+        Label(picker, Name(p.prompt), "", 40, 90, 1500, 50, 30, Theme::kMutedText, false, juce::Justification::centredLeft);
         picker.SetShown(false);
     }
 
-    auto& record = Overlay(root, "RecordPanel", 160, 150, 1600, 780);
-    record.AddChild<ScreenObject>("RECORD_PANEL").Stretch();
+    auto& record = Overlay(root, Name(screen::kRecordPanel), 160, 150, 1600, 780);
+    record.AddChild<ScreenObject>(Name(screen::kRecordPanelContent)).Stretch();
     record.SetShown(false);
-    root.AddChild<ScreenObject>("SpecificToThisScene");
+    root.AddChild<ScreenObject>(Name(screen::kSceneAudio));
 }
 
 void BuildOptionsPanel(ScreenObject& root)
 {
-    auto& panel = Overlay(root, "OPTiONS_PANEL", 1460, 150, 440, 620);
+    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 620);
     Label(panel, "OptionsTitle", "OPTIONS", 30, 20, 300, 70, 40, Theme::kText, true, juce::Justification::centredLeft);
-    Key(panel, "CloseOptionsButton", 320, 20, 100, 100, Picture::Close);
-    const std::pair<const char*, const char*> keys[] = {{"RateButton", "Rate Wubforge"},
-                                                        {"PromoAButton", "More apps 1"},
-                                                        {"PromoBButton", "More apps 2"},
-                                                        {"ExitButton", "Exit"}};
+    Key(panel, Name(screen::kCloseOptionsButton), 320, 20, 100, 100, Picture::Close);
+    const std::pair<std::string_view, const char*> keys[] = {{screen::kRateButton, "Rate Wubforge"},
+                                                             {screen::kPromoAButton, "More apps 1"},
+                                                             {screen::kPromoBButton, "More apps 2"},
+                                                             {screen::kExitButton, "Exit"}};
     float y = 140;
     for (const auto& [name, label] : keys)
     {
-        Key(panel, name, 30, y, 380, 104, Picture::None, label);
+        Key(panel, Name(name), 30, y, 380, 104, Picture::None, label);
         y += 118;
     }
     auto& animator = panel.AddComponent<Animator>();
-    animator.Bind("opt", panel, Animator::Motion::SlideLeft, 0.22);
+    animator.Bind(Name(screen::kOptionsFlag), panel, Animator::Motion::SlideLeft, 0.22);
 }
 } // namespace
 
@@ -333,7 +295,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     Panel(*root, "Background", Theme::kBackground, 0, 0, 1920, 1080).Stretch();
 
     // Sound first: the controller and the layout refer to the voices.
-    auto& voiceHolder = root->AddChild<ScreenObject>("Voices");
+    auto& voiceHolder = root->AddChild<ScreenObject>(Name(screen::kVoices));
     const std::array<Sequencer*, 18> voices = BuildRowVoices(voiceHolder, mixer);
     BuildLeadPlayers(*root, mixer);
 
@@ -345,7 +307,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     BuildLaterPanels(*root);
     BuildOptionsPanel(*root);
 
-    auto& controller = root->AddChild<ScreenObject>("SEQUNCER_CONTROL", "CONTROLLER");
+    auto& controller = root->AddChild<ScreenObject>(Name(screen::kControllerObject), Name(screen::kControllerTag));
     GrooveboxEngine::Services services;
     services.store = context.store;
     services.device = context.device;
@@ -382,12 +344,12 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
 MainScreenParts FindMainScreenParts(ScreenObject& root)
 {
     MainScreenParts parts;
-    ScreenObject* controller = root.FindByTag("CONTROLLER");
+    ScreenObject* controller = root.FindByTag(screen::kControllerTag);
     if (controller == nullptr)
         return parts;
     parts.engine = controller->GetComponent<GrooveboxEngine>();
     parts.driver = controller->GetComponent<SequencerDriver>();
-    if (ScreenObject* holder = root.FindByName("Voices"))
+    if (ScreenObject* holder = root.FindByName(screen::kVoices))
     {
         const auto found = holder->FindComponents<Sequencer>();
         for (std::size_t i = 0; i < found.size() && i < parts.voices.size(); ++i)

@@ -28,7 +28,7 @@ namespace wf
 class AudioMixer;
 class DeviceServices;
 class GrooveboxEngine;
-class KeyStore;
+class PreferenceStore;
 class ScreenObject;
 class Sequencer;
 class SequencerDriver;
@@ -40,7 +40,7 @@ struct MainScreenContext
     // The final mix the voices play into (required); row sounds load at its rate and channel count.
     AudioMixer* mixer = nullptr;
     // The preference store the controller reads (null: defaults only).
-    KeyStore* store = nullptr;
+    PreferenceStore* store = nullptr;
     // Quit, browser links and the review prompt (null: those controls do nothing).
     DeviceServices* device = nullptr;
     // When given, a cover hides the screen until this reports ready, then fades away.

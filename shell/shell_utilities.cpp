@@ -2,7 +2,7 @@
 
 #include "platform/screen/button_view.h"
 #include "platform/screen/screen_object.h"
-#include "shell/key_store.h"
+#include "platform/preference_store.h"
 
 #include <string>
 

@@ -39,7 +39,7 @@ TEST(MainScreenStartup, FirstStartWithAnEmptyStore)
         EXPECT_FALSE(screen.Find(hidden).Shown()) << hidden;
 
     // Every voice of the three playing groups is in place, the drum grid shows 16 columns, the others none.
-    for (int group = 1; group <= 3; ++group)
+    for (Group group : kPlayingGroups)
         for (int row = 0; row < GrooveboxEngine::kRows; ++row)
         {
             ASSERT_NE(engine.VoicesOf(group)[static_cast<std::size_t>(row)], nullptr);
@@ -47,8 +47,8 @@ TEST(MainScreenStartup, FirstStartWithAnEmptyStore)
             for (int step = 0; step < GrooveboxEngine::kSteps; ++step)
             {
                 ASSERT_NE(buttons[static_cast<std::size_t>(step)], nullptr);
-                EXPECT_EQ(buttons[static_cast<std::size_t>(step)]->Shown(), group == 1 && step < 16)
-                    << "group " << group << " row " << row << " step " << step;
+                EXPECT_EQ(buttons[static_cast<std::size_t>(step)]->Shown(), group == Group::Drums && step < 16)
+                    << "group " << NameOf(group) << " row " << row << " step " << step;
             }
         }
     EXPECT_EQ(ShownImage(*engine.PADS[0]), engine.Pad_Active.name);

@@ -179,7 +179,7 @@ TEST(TransportClocks, ClockOfAnActiveSetFollowsTheLoopAndAnIdleOneKeepsItsFill)
     MainScreenHarness screen;
     screen.RunFrames(1);
     GrooveboxEngine& engine = screen.Engine();
-    ASSERT_TRUE(screen.PressStep(1, 1, 0));
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 1, 0));
     ASSERT_TRUE(screen.RunUntilPlaying());
     engine.Seq_Clock[4]->SetFillAmount(0.37f); // bass set 1: no on-step
     for (int i = 0; i < 5; ++i)
@@ -234,7 +234,7 @@ TEST(TempoChange, ClearsTheLightsAndTheNewTempoIsHeardAtOnce)
     GrooveboxEngine& engine = screen.Engine();
     screen.Voice(0).SetAudioClip(ClickClip());
     for (int s = 0; s < 16; ++s)
-        ASSERT_TRUE(screen.PressStep(1, 0, s));
+        ASSERT_TRUE(screen.PressStep(Group::Drums, 0, s));
     ASSERT_TRUE(screen.RunUntilPlaying());
     screen.RunFrames(30);
     for (int i = 0; i < 4; ++i)
