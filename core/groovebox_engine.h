@@ -8,7 +8,7 @@
 // types, so there is one copy of each value. The models count what changes (Changes()); views drain
 // those counts once per frame instead of polling fields.
 //
-// It is a component on the controller's own screen object (tag "CONTROLLER"); the master transport
+// It is a component on the controller's own screen object (screen::kControllerTag); the master transport
 // SequencerDriver sits on the same object. Every operation runs on the frame loop (message thread);
 // the voices it drives play on the audio thread and see what it writes from their next step or block.
 // Operations by file:
@@ -124,7 +124,7 @@ public:
     void SetSequencerValuesV2(int Value);
     // Shows STEP_Qty step columns and reloads the current group.
     void SET_STEPS(int STEP_Qty);
-    // Sets the step count: voices, columns, the "SeqTv" text, lights off.
+    // Sets the step count: voices, columns, the step-count text, lights off.
     void STEP_CONTROL_BUTTON_FUNCTiON(int CRNT_STP_VALUE);
     // Applies the step count stored for CURRENT_SET (after every set selection from a pad).
     void STEP_CONTROL_FOR_SETS();
@@ -244,7 +244,7 @@ public:
     void Exit();
     // Shows the store's review prompt.
     void AAARateMyApp();
-    // Opens the options panel on odd calls, closes it on even ones (animator flag "opt").
+    // Opens the options panel on odd calls, closes it on even ones (the options flag of the screen contract).
     void OPTiON_PANEL_ONOFF();
     // Opens a sibling app's store page.
     void OpenPromoAppA();
