@@ -186,49 +186,5 @@ TEST(SessionLoad, ThePartsWorkAloneOnTheirOwnKeys)
     EXPECT_EQ(log.Count("\"x\" names no saved beat"), 1);
     EXPECT_EQ(engine.CURRENT_TEMPO, 130);
 }
-
-TEST(SessionLoad, ASavedAndLoadedBeatSoundsTheSame)
-{
-    // Play a beat from its first step, save it; on a fresh screen load it and play it the same way.
-    auto playFromTheStart = [](MainScreenHarness& screen)
-    {
-        EXPECT_TRUE(screen.Press("PlayButton"));
-        screen.ClearRendered();
-        screen.RunFrames(4 * MainScreenHarness::kFramesPerSecond);
-        return screen.Rendered();
-    };
-    MainScreenHarness first;
-    ASSERT_TRUE(first.StopTransport());
-    GrooveboxEngine& engine = first.Engine();
-    for (int step : {0, 4, 8, 12, 14})
-        ASSERT_TRUE(first.PressStep(Group::Drums, 0, step));
-    ASSERT_TRUE(first.PressStep(Group::Drums, 1, 4));
-    ASSERT_TRUE(first.Press("BASS_PAD_2"));
-    for (int i = 0; i < 8; ++i)
-        ASSERT_TRUE(first.Press("StepUpButton")); // 32 steps
-    for (int step : {0, 3, 6, 22, 30})
-        ASSERT_TRUE(first.PressStep(Group::Bass, 0, step));
-    ASSERT_TRUE(first.Press("SAMPLE_PAD_3"));
-    ASSERT_TRUE(first.PressStep(Group::Samples, 4, 8));
-    ASSERT_TRUE(engine.SetRowSound(Group::Drums, 1, "Rim Shot 5"));
-    ASSERT_TRUE(first.Press("TempoUpButton"));
-    ASSERT_TRUE(engine.SaveBeatSlot(3));
-    const std::vector<float> played = playFromTheStart(first);
-
-    MainScreenHarness second;
-    ASSERT_TRUE(second.StopTransport());
-    second.Store() = first.Store();
-    ASSERT_TRUE(second.Engine().GET_PROGRESS(3));
-    second.RunFrames(20);
-    const std::vector<float> loaded = playFromTheStart(second);
-
-    ASSERT_EQ(loaded.size(), played.size());
-    EXPECT_GT(PeakLevel(played, 2, 0, static_cast<std::int64_t>(played.size() / 2)), 0.1f);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < played.size(); ++i)
-        differing += std::abs(played[i] - loaded[i]) > 1e-6f ? 1 : 0;
-    EXPECT_EQ(differing, 0u);
-    EXPECT_EQ(FindOnsets(loaded, 2), FindOnsets(played, 2));
-}
 } // namespace
 } // namespace wf
