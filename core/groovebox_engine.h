@@ -300,8 +300,10 @@ public:
     // Loads the clip at folder + name (converted to the output format); null when no such sound.
     std::shared_ptr<const AudioClip> LoadCatalogSound(std::string_view folder, std::string_view name) const;
     // Gives row `row` of a playing group the sound `name` from its group's folder; an unknown name
-    // leaves the row silent. Returns true when a clip was found.
+    // gives the row a silent clip of that name, so it keeps stepping. True when the sound was found.
     bool SetRowSound(Group group, int row, std::string_view name);
+    // A one-frame silent clip carrying `name`, in the output's format.
+    std::shared_ptr<const AudioClip> SilentClip(std::string_view name) const;
 
 protected:
     void Awake() override;
@@ -326,10 +328,14 @@ private:
     void ShowStepButton(Group group, ButtonView* button, bool on);
     void ShowLight(int index, const ScreenImage& look);
     void ApplyTempo();
+    void ShowTransportKeys();
+    bool TransportPlays() const;
     Sequencer* FirstVoiceOf(int pad);
 
     Services _services;
     bool _backKeyDown = false;
+    bool _transportHasPlayed = false;
+    bool _shownPlaying = false;
     bool _started = false;
 };
 } // namespace wf

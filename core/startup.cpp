@@ -68,6 +68,8 @@ void GrooveboxEngine::Start()
         sequencerDriver->stopHandler = [this] { STOP_BUTTON_FUNCTiON(); };
 
     BindStepGrid();
+    // The transport starts by itself once the voices are ready: its keys say so from the first frame.
+    ShowTransportKeys();
     installSequencerSoundFilters();
     if (FX_Tv != nullptr)
         FX_Tv->SetText("Beat Set 1");

@@ -56,7 +56,9 @@ void PatternModel::RecountActivity()
 
 StepCount PatternModel::PlayableStepCount(int count)
 {
-    const int playable = std::clamp(count, kMinSteps, kMaxSteps);
+    // A group plays whole pairs of steps: an odd count goes down to the even one below it.
+    int playable = std::clamp(count, kMinSteps, kMaxSteps);
+    playable -= playable % 2;
     return {playable, playable != count};
 }
 

@@ -7,6 +7,7 @@ namespace wf
 bool TransportModel::PressPlay()
 {
     play = !play;
+    paused = !play;
     if (play)
         stopped = false;
     _changes.Mark(ModelAspect::Transport);
@@ -16,6 +17,7 @@ bool TransportModel::PressPlay()
 bool TransportModel::PressStop()
 {
     stopped = !stopped;
+    paused = false;
     if (stopped)
         play = false;
     _changes.Mark(ModelAspect::Transport);
