@@ -1,6 +1,7 @@
 #include "app/app_shell.h"
 
 #include "app/main_screen_layout.h"
+#include "app/desktop_keys.h"
 #include "app/main_window.h"
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
@@ -75,7 +76,7 @@ std::unique_ptr<ScreenObject> BuildMain(const MainScreenContext& context, Prefer
     auto root = BuildMainScreen(context);
     auto& hint = Panel(*root, "StartInfo", Theme::kRaised, 620, 660, 680, 140, 28);
     auto& hintText =
-        Label(hint, "StartInfoText", "Tap the steps to build a beat, then press Play.", 30, 20, 620, 100, 28);
+        Label(hint, "StartInfoText", "The beat is playing: tap the steps to switch them on.", 30, 20, 620, 100, 28);
     hintText.SetJustification(juce::Justification::centredLeft);
     hint.AddComponent<info>(store);
     // The cover stays on top of the hint.
@@ -85,14 +86,14 @@ std::unique_ptr<ScreenObject> BuildMain(const MainScreenContext& context, Prefer
 }
 } // namespace
 
-// Escape is the back key wherever the keyboard focus is (or when nothing in the window has it yet,
-// as before the window manager hands focus over): keys that reach the window go to the surface.
+// The keys work wherever the keyboard focus is (or when nothing in the window has it yet, as before
+// the window manager hands focus over): keys that reach the window go to the surface.
 struct AppShell::BackKey final : juce::KeyListener
 {
     explicit BackKey(DesignSurface& s) : surface(s) {}
     bool keyPressed(const juce::KeyPress& key, juce::Component*) override
     {
-        return key == juce::KeyPress::escapeKey && surface.keyPressed(key);
+        return surface.keyPressed(key);
     }
     DesignSurface& surface;
 };
@@ -117,12 +118,15 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceS
         context.launch = &_launch;
         return BuildMain(context, *_store);
     }, 0);
-    // The back key goes to the main screen's controller once that screen is up.
+    // The back key and the desktop's keys go to the main screen once that screen is up.
     _surface.onBack = [this] {
         Log::Info("Back key");
         if (ScreenObject* main = _screens.Find(1))
-            if (GrooveboxEngine* engine = FindMainScreenParts(*main).engine)
-                engine->BackKeyDown();
+            HandleMainScreenBack(*main);
+    };
+    _surface.onKey = [this](const juce::KeyPress& key) {
+        ScreenObject* main = _screens.Find(1);
+        return main != nullptr && HandleMainScreenKey(*main, key);
     };
     _surface.setSize(Theme::kDesignWidth, Theme::kDesignHeight);
 }

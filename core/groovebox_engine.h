@@ -164,6 +164,8 @@ public:
     void DECREASE_TEMPO();
     // Sets the tempo as a restored session does (snapped into range and onto the interval).
     void SET_TEMPO(int tempo);
+    // Any whole tempo in TEMPO_MiN..TEMPO_MAX, as the musician dials it on the readout.
+    void SetTempoTo(int tempo);
     // Step position of the first voice of CURRENT_SET's group (kick voice for leads); 0 when none.
     int GET_CURRENT_STEP();
     // Length of that voice's pattern (64).
@@ -246,9 +248,14 @@ public:
     void AAARateMyApp();
     // Opens the options panel on odd calls, closes it on even ones (the options flag of the screen contract).
     void OPTiON_PANEL_ONOFF();
-    // Opens a sibling app's store page.
+    // Opens a sibling app's store page; when no browser starts, the screen says so.
     void OpenPromoAppA();
     void OpenPromoAppB();
+    // Closes the options panel when it is open; true when it closed one (Escape closes panels
+    // before it acts as the back key).
+    bool CloseOpenPanel();
+    // Shows a short message on the screen for a few seconds (the notice text of the screen contract).
+    void ShowNotice(const std::string& text);
     // True once the screen start has run.
     bool Started() const { return _started; }
 

@@ -84,6 +84,12 @@ void GrooveboxEngine::SET_TEMPO(int tempo)
     ApplyTempo();
 }
 
+void GrooveboxEngine::SetTempoTo(int tempo)
+{
+    if (_transport.SetExactTempo(tempo))
+        ApplyTempo();
+}
+
 Sequencer* GrooveboxEngine::FirstVoiceOf(int pad)
 {
     // The lead pads follow the kick voice: they have no pattern of their own.
