@@ -125,7 +125,10 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     RenderReport report;
     WavWriter wav;
     if (!wav.Open(out, static_cast<int>(kSampleRate), kChannels))
+    {
+        report.problem = wav.Problem();
         return report;
+    }
 
     const auto started = std::chrono::steady_clock::now();
     AudioMixer mixer(kSampleRate, kChannels, 1024);
@@ -166,14 +169,19 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
             device.RenderInto(block.data(), n);
             for (int i = 0; i < n * kChannels; ++i)
                 report.peak = std::max(report.peak, std::abs(block[static_cast<std::size_t>(i)]));
-            wav.Write(block.data(), n);
+            if (!wav.Write(block.data(), n))
+                break; // a full disk: the rest would not fit either
             rendered += n;
         }
+        if (!wav.IsOpen())
+            break;
         if (frame == kFramesPerSecond && parts.driver != nullptr && !parts.driver->IsPlaying())
             Log::Warning("Demo beat: the transport has not started after one second");
     }
     report.clipped = wav.ClippedValues();
     report.ok = wav.Close();
+    if (!report.ok)
+        report.problem = wav.Problem();
     stage.RemoveAllChildren();
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     report.frames = rendered;
@@ -188,7 +196,8 @@ int RunRenderCommand(const CommandLine::Render& options)
     const RenderReport report = RenderDemo(options.seconds, options.out);
     if (!report.ok)
     {
-        std::fprintf(stderr, "wubforge: could not write %s\n", options.out.string().c_str());
+        std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n", options.out.string().c_str(),
+                     report.problem.c_str());
         return 1;
     }
     std::printf("Rendered %.1f s of the demo beat (48000 Hz, stereo, 16-bit) to %s\n", report.seconds,

@@ -56,7 +56,7 @@ std::string KindOf(mode_t mode)
 struct TargetCheck
 {
     std::filesystem::path file;
-    bool exists = false;
+    bool exists = false; // as a regular file, which a failure leaves as it was
     std::string problem; // empty: the target may be written
 };
 
@@ -86,8 +86,8 @@ TargetCheck CheckTarget(const std::filesystem::path& target)
         }
         check.file = linked;
     }
-    check.exists = true;
-    if (!S_ISREG(info.st_mode))
+    check.exists = S_ISREG(info.st_mode);
+    if (!check.exists)
         check.problem = KindOf(info.st_mode);
     // The rename would replace a read-only file regardless, so its protection is honoured here, the
     // way the system would judge a write by this user (an administrator may write anything).

@@ -4,9 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -49,10 +59,11 @@ TEST(CommandLine, ReadsDataDirAndAudioDriver)
     EXPECT_EQ(parsed.audioDriver, "none");
 }
 
-int RunProgram(const std::string& arguments, std::string& output)
+// Runs the program without a display; `environment` holds extra NAME=value words for env.
+int RunProgram(const std::string& arguments, std::string& output, const std::string& environment = "")
 {
-    const std::string command =
-        std::string("env -u DISPLAY '") + WUBFORGE_TEST_EXECUTABLE + "' " + arguments + " 2>&1";
+    const std::string command = "env -u DISPLAY " + environment + " '" + WUBFORGE_TEST_EXECUTABLE + "' " +
+                                arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return -1;
@@ -77,5 +88,139 @@ TEST(CommandLine, ProgramExitCodes)
     EXPECT_EQ(RunProgram("--data-dir '" + dataDir.string() + "'", output), 1);
     EXPECT_NE(output.find("no display"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::is_directory(dataDir));
+}
+
+namespace fs = std::filesystem;
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// Every entry of a folder, so a temporary file left behind shows.
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An output path that must not be replaced, and how to check it was left alone.
+struct OutputTarget
+{
+    const char* name;
+    // Makes the target inside `folder` and answers its path; empty when this user can not make it.
+    fs::path (*make)(const fs::path& folder);
+    bool (*intact)(const fs::path& target);
+    const char* reason; // words of the message
+};
+
+fs::path MakeFolder(const fs::path& folder)
+{
+    fs::create_directory(folder / "out");
+    WriteText(folder / "out" / "kept", "kept");
+    return folder / "out";
+}
+bool FolderIntact(const fs::path& target) { return fs::is_directory(target) && ReadText(target / "kept") == "kept"; }
+fs::path MakeFifo(const fs::path& folder)
+{
+    return ::mkfifo((folder / "out").c_str(), 0644) == 0 ? folder / "out" : fs::path();
+}
+bool FifoIntact(const fs::path& target) { return fs::is_fifo(target); }
+// A full disk of 64 KiB (a tmpfs, administrators only) holding an old file and a filler.
+fs::path MakeFullDisk(const fs::path& folder)
+{
+    fs::create_directory(folder / "disk");
+    if (::mount("tmpfs", (folder / "disk").c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+        return {};
+    WriteText(folder / "disk" / "out", "old file");
+    WriteText(folder / "disk" / "filler", std::string(100000, 'f'));
+    return folder / "disk" / "out";
+}
+bool OldFileIntact(const fs::path& target)
+{
+    const bool intact = ReadText(target) == "old file" &&
+                        Names(target.parent_path()) == std::vector<std::string>{"filler", "out"};
+    ::umount2(target.parent_path().c_str(), MNT_DETACH);
+    return intact;
+}
+
+struct OutputCase
+{
+    OutputTarget target;
+    const char* command; // the options before the path
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.target.name << " " << c.command; }
+
+class RefusedOutput : public testing::TestWithParam<OutputCase>
+{
+};
+
+TEST_P(RefusedOutput, ExitsWithOneAndLeavesTheTargetAsItWas)
+{
+    const auto& c = GetParam();
+    const wf::test::TempFolder temp;
+    const fs::path target = c.target.make(temp.Path());
+    if (target.empty())
+        GTEST_SKIP() << "this user can not make a " << c.target.name;
+    std::string output;
+    const int code = RunProgram("--data-dir " + Quote(temp / "data") + " " + c.command + " " + Quote(target), output);
+    EXPECT_TRUE(c.target.intact(target));
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(output.find("not saved to " + target.string() + ": "), std::string::npos) << output;
+    EXPECT_NE(output.find(c.target.reason), std::string::npos) << output;
+}
+
+const OutputTarget kFolder{"Folder", MakeFolder, FolderIntact, "folder"};
+const OutputTarget kFifo{"Fifo", MakeFifo, FifoIntact, "FIFO"};
+const OutputTarget kFullDisk{"FullDisk", MakeFullDisk, OldFileIntact, "No space left"};
+constexpr const char* kShot = "--frames 2 --screenshot";
+constexpr const char* kRender = "render --demo --seconds 2 --out";
+
+INSTANTIATE_TEST_SUITE_P(Targets, RefusedOutput,
+                         testing::Values(OutputCase{kFolder, kShot}, OutputCase{kFifo, kShot},
+                                         OutputCase{kFullDisk, kShot}, OutputCase{kFolder, kRender},
+                                         OutputCase{kFifo, kRender}, OutputCase{kFullDisk, kRender}),
+                         [](const auto& info) {
+                             return std::string(info.param.command[0] == 'r' ? "Render" : "Screenshot") + "To" +
+                                    info.param.target.name;
+                         });
+
+TEST(RenderCommand, KilledRenderLeavesTheOldWav)
+{
+    const wf::test::TempFolder temp;
+    const fs::path out = temp / "beat.wav";
+    WriteText(out, "old render");
+    const std::string exe = WUBFORGE_TEST_EXECUTABLE, dataDir = (temp / "data").string(), path = out.string();
+    std::vector<const char*> argv = {exe.c_str(), "--data-dir", dataDir.c_str(), "render", "--demo",
+                                     "--seconds", "3600", "--out", path.c_str(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, exe.c_str(), nullptr, nullptr, const_cast<char* const*>(argv.data()), environ), 0);
+    // Kill it once its temporary file holds audio: a render of an hour takes far longer than that.
+    bool writing = false;
+    for (int poll = 0; poll < 6000 && !writing; ++poll)
+    {
+        for (const auto& entry : fs::directory_iterator(temp.Path()))
+            writing = writing || (entry.path().filename().string().starts_with(".beat.wav") &&
+                                  fs::file_size(entry.path()) > 100000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(writing) << "the render never started writing";
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadText(out), "old render");
 }
 } // namespace
