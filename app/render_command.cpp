@@ -1,8 +1,10 @@
 #include "app/render_command.h"
 
 #include "app/main_screen_layout.h"
+#include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/clip_loader.h"
 #include "platform/audio/offline_device.h"
 #include "platform/audio/wav_writer.h"
 #include "platform/frame/frame_loop.h"
@@ -56,6 +58,17 @@ private:
     std::vector<DemoTap>& _taps;
     int _frame = 0;
 };
+
+// True when at least one row voice holds a sound that is not silence.
+bool AnyRowSounds(const MainScreenParts& parts)
+{
+    for (const Sequencer* voice : parts.voices)
+        if (voice != nullptr && voice->clip != nullptr && voice->clip->Samples() != nullptr)
+            for (const float value : *voice->clip->Samples())
+                if (value != 0.0f)
+                    return true;
+    return false;
+}
 
 std::vector<DemoTap> MakeDemoBeat()
 {
@@ -147,6 +160,14 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     }
     ScreenObject& screen = *stage.Child(0);
     const MainScreenParts parts = FindMainScreenParts(screen);
+    if (!AnyRowSounds(parts))
+    {
+        // Without a single sound the file would hold nothing but silence: keep the old one instead.
+        report.problem = "none of the beat's sounds could be loaded from " + ClipLoader::ResourcesFolder().string();
+        wav.Abandon();
+        stage.RemoveAllChildren();
+        return report;
+    }
 
     const auto total = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
     std::vector<float> block(static_cast<std::size_t>(kBlockFrames * kChannels));

@@ -43,11 +43,22 @@ INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineParse,
     testing::Values(ParseCase{{}, std::nullopt, ""}, ParseCase{{"--help"}, 0, "--data-dir"},
                     ParseCase{{"--version"}, 0, "wubforge 0."}, ParseCase{{"--bogus"}, 2, "--bogus"},
-                    ParseCase{{"--data-dir"}, 2, "--data-dir"}, ParseCase{{"stray"}, 2, "stray"}),
+                    ParseCase{{"--data-dir"}, 2, "--data-dir"}, ParseCase{{"stray"}, 2, "stray"},
+                    ParseCase{{"--data-dir", ""}, 2, "--data-dir: a folder name is needed"},
+                    ParseCase{{"--screenshot", ""}, 2, "--screenshot: a file name is needed"},
+                    ParseCase{{"render", "--demo", "--out", ""}, 2, "--out: a file name is needed"},
+                    ParseCase{{"render", "--demo", "--seconds", "nan", "--out", "x.wav"}, 2, "not nan"},
+                    ParseCase{{"render", "--demo", "--seconds", "infinity", "--out", "x.wav"}, 2, "not infinity"},
+                    ParseCase{{"render", "--demo", "--seconds", "-inf", "--out", "x.wav"}, 2, "not -inf"},
+                    ParseCase{{"render", "--demo", "--seconds", "-1", "--out", "x.wav"}, 2, "not -1"},
+                    ParseCase{{"render", "--demo", "--seconds", "0", "--out", "x.wav"}, 2, "0.1 to 3600 seconds"},
+                    ParseCase{{"render", "--demo", "--seconds", "1e9", "--out", "x.wav"}, 2, "not 1e9"},
+                    ParseCase{{"render", "--demo", "--seconds", "2s", "--out", "x.wav"}, 2, "not 2s"},
+                    ParseCase{{"render", "--demo", "--seconds", "0.5", "--out", "x.wav"}, std::nullopt, ""}),
     [](const auto& info) {
         std::string words;
         for (const auto& argument : info.param.arguments)
-            words += argument + " ";
+            words += (argument.empty() ? std::string("Empty") : argument) + " ";
         return words.empty() ? std::string("NoArguments") : wf::test::CaseName(words);
     });
 
@@ -89,6 +100,56 @@ TEST(CommandLine, ProgramExitCodes)
     EXPECT_NE(output.find("no display"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::is_directory(dataDir));
 }
+
+// A run of the program that must fail: its arguments ('@' stands for the test's folder), exit code and
+// message.
+struct FailureCase
+{
+    const char* name;
+    std::string arguments;
+    int exitCode;
+    const char* messageHas;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.arguments; }
+
+class ProgramFailure : public testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(ProgramFailure, SaysWhyExitsNonZeroAndWritesNothing)
+{
+    const auto& c = GetParam();
+    const wf::test::TempFolder temp;
+    std::filesystem::create_directory(temp / "no sounds");
+    // The default data folder lies in this test's own home, so a quiet fallback to it shows.
+    const std::string environment = "-u XDG_DATA_HOME -u WUBFORGE_DATA_DIR HOME='" + temp.Path().string() +
+                                    "' WUBFORGE_RESOURCES_DIR='" + (temp / "no sounds").string() + "'";
+    std::string arguments = c.arguments;
+    for (auto at = arguments.find('@'); at != std::string::npos; at = arguments.find('@'))
+        arguments.replace(at, 1, temp.Path().string());
+    std::string output;
+    EXPECT_EQ(RunProgram(arguments, output, environment), c.exitCode);
+    EXPECT_NE(output.find(c.messageHas), std::string::npos) << output;
+    EXPECT_EQ(output.find("terminate"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(temp / ".local")) << "the default data folder was used";
+    EXPECT_FALSE(std::filesystem::exists(temp / "beat.wav"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "shot.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ProgramFailure,
+    testing::Values(
+        FailureCase{"RenderOfNanSeconds", "render --demo --seconds nan --out @/beat.wav", 2, "not nan"},
+        FailureCase{"RenderOfInfiniteSeconds", "render --demo --seconds inf --out @/beat.wav", 2, "not inf"},
+        FailureCase{"RenderOfNegativeSeconds", "render --demo --seconds -3 --out @/beat.wav", 2, "not -3"},
+        FailureCase{"RenderWithoutAnySound", "--data-dir @/data render --demo --seconds 1 --out @/beat.wav", 1,
+                    "none of the beat's sounds could be loaded"},
+        FailureCase{"ScreenshotToAnEmptyName", "--data-dir @/data --screenshot ''", 2,
+                    "--screenshot: a file name is needed"},
+        FailureCase{"EmptyDataFolder", "--data-dir '' --screenshot @/shot.png", 2,
+                    "--data-dir: a folder name is needed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 namespace fs = std::filesystem;
 
@@ -196,6 +257,22 @@ INSTANTIATE_TEST_SUITE_P(Targets, RefusedOutput,
                              return std::string(info.param.command[0] == 'r' ? "Render" : "Screenshot") + "To" +
                                     info.param.target.name;
                          });
+
+TEST(RenderCommand, ReplacesTheOldWavWhenDone)
+{
+    const wf::test::TempFolder temp;
+    WriteText(temp / "beat.wav", "old render");
+    std::string output;
+    ASSERT_EQ(RunProgram("--data-dir " + Quote(temp / "data") + " render --demo --seconds 1 --out " +
+                             Quote(temp / "beat.wav"),
+                         output),
+              0)
+        << output;
+    const std::string wav = ReadText(temp / "beat.wav");
+    EXPECT_EQ(wav.size(), 44u + 48000u * 4u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(Names(temp.Path()), (std::vector<std::string>{"beat.wav", "data"}));
+}
 
 TEST(RenderCommand, KilledRenderLeavesTheOldWav)
 {
