@@ -9,6 +9,7 @@
 #include "platform/frame/frame_driver.h"
 #include "platform/juce_pch.h"
 #include "platform/data_folder.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/screen/canvas_group.h"
@@ -194,14 +195,19 @@ int SaveScreenshot(const std::filesystem::path& file, int frames, int width, int
         }
         else
             image = shell.Surface().Snapshot();
-        const juce::File out(juce::String(std::filesystem::absolute(file).string()));
-        out.getParentDirectory().createDirectory();
-        out.deleteFile();
-        juce::FileOutputStream stream(out);
-        juce::PNGImageFormat png;
-        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+        juce::MemoryOutputStream png;
+        std::error_code error;
+        if (file.has_parent_path())
+            std::filesystem::create_directories(file.parent_path(), error);
+        SafeFileWriter out;
+        const bool saved = juce::PNGImageFormat().writeImageToStream(image, png) && out.Open(file) &&
+                           out.Write(std::span(static_cast<const uint8_t*>(png.getData()), png.getDataSize())) &&
+                           out.Commit();
+        if (!saved)
         {
-            std::fprintf(stderr, "wubforge: could not write the screenshot to %s\n", file.string().c_str());
+            const std::string problem = out.Problem().empty() ? "the image could not be encoded" : out.Problem();
+            std::fprintf(stderr, "wubforge: the screenshot was not saved to %s: %s\n", file.string().c_str(),
+                         problem.c_str());
             code = 1;
         }
         else
