@@ -109,6 +109,7 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceS
         auto preferences = std::make_unique<Preferences>(DataFolder::File("preferences.db"));
         _preferences = preferences.get();
         _store = std::move(preferences);
+        _retry = _loop.StartRoutine(RetryDelayedSave());
     }
     _screens.Register(0, "Splash", [this] { return BuildSplash(_screens, *_store, _consent, _terms); }, 10);
     _screens.Register(1, "Main", [this] {
@@ -146,12 +147,25 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<AudioMixer
 
 AppShell::~AppShell()
 {
+    _loop.StopRoutine(_retry);
     // Frames stop before the window goes, and the window before the screens it shows.
     _driver.reset();
     if (_window != nullptr)
         _window->removeKeyListener(_backKey.get());
     _window.reset();
     _surface.Stage().RemoveAllChildren();
+}
+
+Routine AppShell::RetryDelayedSave()
+{
+    // Another program (a database tool, a backup) may hold the file for a while; the frames go on
+    // and the writes wait in memory until it lets go.
+    for (;;)
+    {
+        co_await RealSeconds{1.0};
+        if (_preferences->IsSaveDelayed())
+            _preferences->RetrySave();
+    }
 }
 
 void AppShell::ShowWindow()
