@@ -72,8 +72,8 @@ public:
     float fadeInDuration = 0.0f;
     float fadeOutDuration = 0.0f;
     int fadeWhen = 0;
-    // The loop's length in the controller's terms (steps × 3.75 beats per minute of 60); stored and
-    // shown, but a step's length never depends on it, so every step count keeps the tempo.
+    // The controller's loop factor for the step count (about steps × 3.75); kept for what stores and
+    // shows it, but a step's length never depends on it, so every step count keeps the tempo.
     std::atomic<float> TiME_FACTOR{60.0f};
     // Beats per 16 steps: a step lasts SAMPLE_RATE_MULTiPLiER ÷ 16 beats, a sixteenth note at 4, so
     // P = rate × 60 ÷ bpm × SAMPLE_RATE_MULTiPLiER ÷ 16 frames at every step count.
