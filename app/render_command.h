@@ -33,7 +33,7 @@ struct RenderReport
 struct DemoTap
 {
     int frame = 0;
-    // A named key ("DRUM_PAD_2", "StepUpButton", ...), or empty for a step key.
+    // A named key (a pad or a control of the screen contract), or empty for a step key.
     const char* key = nullptr;
     int row = 0;        // step key: grid row 0-5
     int buttonIndex = 0; // step key: 0-191 under the row (drum 0-63, bass 64-127, sample 128-191)
