@@ -7,6 +7,8 @@
 // UI thread only: every function here does file I/O and must never be called from the audio thread.
 #pragma once
 
+#include "platform/preference_store.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,7 +21,7 @@ struct sqlite3_stmt;
 
 namespace wf
 {
-class Preferences
+class Preferences final : public PreferenceStore
 {
 public:
     // Opens (or creates) the store at `file`; an empty path means "preferences.db" in the data folder.
@@ -31,25 +33,25 @@ public:
     Preferences& operator=(const Preferences&) = delete;
 
     // The value under `key`, or `def` when the key is missing or holds another type.
-    int GetInt(std::string_view key, int def = 0) const;
-    float GetFloat(std::string_view key, float def = 0.0f) const;
-    std::string GetString(std::string_view key, std::string_view def = {}) const;
+    int GetInt(std::string_view key, int def = 0) const override;
+    float GetFloat(std::string_view key, float def = 0.0f) const override;
+    std::string GetString(std::string_view key, std::string_view def = {}) const override;
 
     // Writes a value (replacing any value and type the key had); held until Save().
-    void SetInt(std::string_view key, int value);
-    void SetFloat(std::string_view key, float value);
-    void SetString(std::string_view key, std::string_view value);
+    void SetInt(std::string_view key, int value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
 
     // True when the key holds a value of any type (pending writes included).
-    bool HasKey(std::string_view key) const;
+    bool HasKey(std::string_view key) const override;
     // Removes one key / every key; held until Save() like a write.
-    void DeleteKey(std::string_view key);
+    void DeleteKey(std::string_view key) override;
     void DeleteAll();
 
     // Commits every write since the last save as one transaction; false when the store can not be
     // written, in which case the writes stay pending. A busy or failing store delays the save (said
     // once in the log): its writes wait, as one transaction, for RetrySave().
-    bool Save();
+    bool Save() override;
     // Tries a delayed save again without blocking; true once nothing waits (the log says when a
     // delayed save lands). The app calls it about once a second while IsSaveDelayed().
     bool RetrySave();

@@ -1,9 +1,9 @@
 #include "shell/shell_utilities.h"
 
+#include "platform/log.h"
+#include "platform/preference_store.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/screen_object.h"
-#include "platform/log.h"
-#include "shell/key_store.h"
 
 #include <limits>
 #include <string>
@@ -14,7 +14,7 @@ namespace
 {
 // The stored count plus one, held at the largest int instead of wrapping to a negative count; a
 // negative stored count is no count at all and starts again from 0.
-int CountOneMore(KeyStore& store, const std::string& key)
+int CountOneMore(PreferenceStore& store, const std::string& key)
 {
     const int stored = store.GetInt(key, 0);
     if (stored < 0)

@@ -5,6 +5,7 @@
 // long run by hand.
 #include "core/groovebox_engine.h"
 #include "engine/sequencer_driver.h"
+#include "model/group.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/offline_device.h"
 #include "platform/frame/frame_loop.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -27,6 +29,9 @@ namespace wf
 namespace
 {
 using Clock = std::chrono::steady_clock;
+
+// The groups with a step grid.
+constexpr std::array kStepGroups = {Group::Drums, Group::Bass, Group::Samples};
 
 double SoakSeconds()
 {
@@ -78,7 +83,7 @@ TEST(MainScreenSoak, TapsSetsTempoAndStepsWhileAudioRendersOnItsOwnThread)
         {
         case 0:
         case 1:
-            steps += screen.PressStep(1 + static_cast<int>(random() % 3), static_cast<int>(random() % 6),
+            steps += screen.PressStep(kStepGroups[random() % kStepGroups.size()], static_cast<int>(random() % 6),
                                       static_cast<int>(random() % (random() % 4 == 0 ? 64 : 16)))
                          ? 1
                          : 0;

@@ -6,7 +6,7 @@
 #include "platform/screen/screens.h"
 #include "shell/enum_extensions.h"
 #include "shell/first_scene_fade_in.h"
-#include "shell/key_store.h"
+#include "platform/preference_store.h"
 #include "shell/service_splash_screen.h"
 #include "platform/screen/button_view.h"
 #include "shell/shell_utilities.h"
@@ -74,7 +74,7 @@ protected:
     FrameLoop loop{std::make_unique<ManualClock>(0.25)};
     ScreenObject stage{"stage"};
     Screens screens{stage, loop};
-    MemoryKeyStore store;
+    MemoryPreferenceStore store;
     StartupService first, second;
     CanvasGroup* group = nullptr;
     ServiceSplashScreen* splash = nullptr;
@@ -87,7 +87,7 @@ TEST_F(SplashTest, FadesOutAndHandsOverOnceBothServicesAreReady)
     second.ReportReady();
     loop.RunFrames(2);
     EXPECT_EQ(splash->HandOvers(), 0);
-    EXPECT_EQ(store.values.count("allowConsent"), 0u);
+    EXPECT_FALSE(store.HasKey("allowConsent"));
     first.ReportReady();
     first.ReportReady();
     std::vector<float> opacities;
@@ -98,8 +98,8 @@ TEST_F(SplashTest, FadesOutAndHandsOverOnceBothServicesAreReady)
         ASSERT_TRUE(screens.Find(1) == nullptr || !screens.Find(1)->Shown() || screens.Find(0) == nullptr);
     }
     EXPECT_EQ(splash->HandOvers(), 1);
-    EXPECT_EQ(store.values["allowConsent"], 1);
-    EXPECT_EQ(store.values["termsAndPolicy"], 1);
+    EXPECT_EQ(store.GetInt("allowConsent"), 1);
+    EXPECT_EQ(store.GetInt("termsAndPolicy"), 1);
     EXPECT_EQ(store.saves, 1);
     // Readiness seen in one frame; the fade starts in the next.
     EXPECT_EQ(opacities, (std::vector<float>{1.0f, 0.75f, 0.5f, 0.25f, 0.0f}));
