@@ -4,9 +4,13 @@
 #include "core/screen_contract.h"
 #include "engine/sequencer_driver.h"
 #include "platform/screen/button_view.h"
+#include "platform/screen/drag_dial.h"
+#include "platform/screen/hold_repeat.h"
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wf
 {
@@ -19,6 +23,52 @@ void OnPress(ScreenObject& root, std::string_view name, std::function<void()> op
     if (auto* button = dynamic_cast<ButtonView*>(root.FindByName(name)))
         button->onDown = [operation = std::move(operation)](int) { operation(); };
 }
+
+// As OnPress, and again and again while the key is held, as value keys of an instrument do.
+void OnPressAndHold(ScreenObject& root, std::string_view name, const std::function<void()>& operation)
+{
+    OnPress(root, name, operation);
+    if (auto* button = dynamic_cast<ButtonView*>(root.FindByName(name)))
+        button->AddComponent<HoldRepeat>(operation);
+}
+
+// Links of the options panel whose address the build leaves empty are not shown; the others close
+// up, so the panel has no gaps.
+class OptionLinks final : public Behaviour
+{
+public:
+    explicit OptionLinks(GrooveboxEngine& engine) : _engine(engine) {}
+
+protected:
+    void Start() override
+    {
+        const std::pair<std::string_view, const std::string*> links[] = {{screen::kRateButton, &_engine.ReviewUrl},
+                                                                         {screen::kPromoAButton, &_engine.PromoAppAUrl},
+                                                                         {screen::kPromoBButton, &_engine.PromoAppBUrl},
+                                                                         {screen::kExitButton, nullptr}};
+        std::vector<ScreenObject*> keys;
+        for (const auto& [name, address] : links)
+            if (ScreenObject* key = Owner().FindByName(name); key != nullptr && key->Parent() != nullptr)
+            {
+                key->SetShown(address == nullptr || !address->empty());
+                keys.push_back(key);
+            }
+        if (keys.empty())
+            return;
+        float y = keys.front()->Layout().top;
+        const float pitch = keys.size() > 1 ? keys[1]->Layout().top - y : 0.0f;
+        for (ScreenObject* key : keys)
+            if (key->Shown())
+            {
+                const auto& r = key->Layout();
+                key->SetRect(r.left, y, r.right - r.left, r.bottom - r.top);
+                y += pitch;
+            }
+    }
+
+private:
+    GrooveboxEngine& _engine;
+};
 } // namespace
 
 void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver& driver)
@@ -33,10 +83,12 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
         e->STOP_BUTTON_FUNCTiON();
         d->Stop();
     });
-    OnPress(root, screen::kTempoUpButton, [e] { e->RAiSE_TEMPO(); });
-    OnPress(root, screen::kTempoDownButton, [e] { e->DECREASE_TEMPO(); });
-    OnPress(root, screen::kStepUpButton, [e] { e->STEP_CONTROL_BUTTON_FUNCTiON_UP(); });
-    OnPress(root, screen::kStepDownButton, [e] { e->STEP_CONTROL_BUTTON_FUNCTiON_DOWN(); });
+    OnPressAndHold(root, screen::kTempoUpButton, [e] { e->RAiSE_TEMPO(); });
+    OnPressAndHold(root, screen::kTempoDownButton, [e] { e->DECREASE_TEMPO(); });
+    OnPressAndHold(root, screen::kStepUpButton, [e] { e->STEP_CONTROL_BUTTON_FUNCTiON_UP(); });
+    OnPressAndHold(root, screen::kStepDownButton, [e] { e->STEP_CONTROL_BUTTON_FUNCTiON_DOWN(); });
+    if (auto* dial = dynamic_cast<DragDial*>(root.FindByName(screen::kTempoDial)))
+        dial->onSteps = [e](int steps) { e->SetTempoTo(e->CURRENT_TEMPO + steps); };
     OnPress(root, screen::kClearButton, [e] { e->CLEAR_SEQUENCE_STEPS(); });
 
     OnPress(root, screen::kOptionsButton, [e] { e->OPTiON_PANEL_ONOFF(); });
@@ -45,6 +97,8 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     OnPress(root, screen::kPromoAButton, [e] { e->OpenPromoAppA(); });
     OnPress(root, screen::kPromoBButton, [e] { e->OpenPromoAppB(); });
     OnPress(root, screen::kExitButton, [e] { e->Exit(); });
+    // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
+    root.AddComponent<OptionLinks>(engine);
 
     for (int set = 0; set < kSets; ++set)
     {

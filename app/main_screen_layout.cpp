@@ -1,5 +1,7 @@
 #include "app/main_screen_layout.h"
 
+#include "app/grid_geometry.h"
+#include "app/grid_pager.h"
 #include "app/main_screen_bindings.h"
 #include "app/main_screen_pictures.h"
 #include "app/main_screen_voices.h"
@@ -14,6 +16,7 @@
 #include "platform/screen/animator.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/canvas_group.h"
+#include "platform/screen/drag_dial.h"
 #include "platform/screen/image_view.h"
 #include "platform/screen/scroll_view.h"
 #include "platform/screen/text_view.h"
@@ -26,56 +29,20 @@ namespace wf
 {
 namespace
 {
-// The grid: keys of 92 × 96 design pixels on a pitch of 100, with a wider gap after every four so
-// a musician reads the bar; sixteen steps fill one page of the scroll view.
-constexpr int kStepW = 92;
-constexpr int kStepH = 96;
-constexpr int kStepPitch = 100;
-constexpr int kBarGap = 12;
+using grid::kStepH;
+using grid::kStepW;
+using grid::StepsWidth;
+using grid::StepX;
 constexpr int kRowPitch = 104;
 constexpr int kLightsH = 40;
 constexpr int kGridX = 262;
 constexpr int kGridY = 160;
 constexpr int kScrollBar = 18;
 
-constexpr int StepX(int step) { return step * kStepPitch + (step / 4) * kBarGap; }
-constexpr int StepsWidth(int steps) { return steps <= 0 ? 0 : StepX(steps - 1) + kStepW; }
-constexpr int kPageWidth = StepsWidth(16);
+constexpr int kPageWidth = grid::kPageWidth;
 constexpr int kRowsHeight = kLightsH + 5 * kRowPitch + kStepH;
 
 constexpr const char* kGroupNames[3] = {"DRUMS", "BASS", "SAMPLES"};
-
-// Keeps the scroll view as wide as the shown steps, so sixteen fill the page and longer patterns
-// scroll a page at a time.
-class StepPageFitter final : public Behaviour
-{
-public:
-    StepPageFitter(GrooveboxEngine& engine, ScrollView& view) : _engine(engine), _view(view) {}
-
-protected:
-    void Start() override { Fit(); }
-    void LateUpdate() override
-    {
-        if (_watch.Drain(_engine.Changes(), ModelAspect::StepCount))
-            Fit();
-    }
-
-private:
-    void Fit()
-    {
-        const int steps = std::clamp(_engine.CURRENT_STEP_QUANTiTY, 1, 64);
-        if (steps == _steps)
-            return;
-        _steps = steps;
-        _view.SetContentWidth(StepsWidth(steps));
-        if (steps <= 16)
-            _view.SetHorizontalPosition(0.0);
-    }
-    GrooveboxEngine& _engine;
-    ScrollView& _view;
-    ChangeWatch _watch;
-    int _steps = 0;
-};
 
 // Paints the grid's caption and row stripes in the colour of the group the grid edits.
 class GridGroupFollower final : public Behaviour
@@ -138,6 +105,8 @@ void BuildTopBar(ScreenObject& root)
         Panel(root, Name(r.text) + "Panel", Theme::kBackground, r.x, 15, 460, 120, 22);
         Key(root, Name(r.down), r.x + 10, 25, 100, 100, Picture::Minus);
         Label(root, Name(r.text), r.value, r.x + 115, 12, 230, 96, 86, Theme::kText, true);
+        if (r.text == screen::kTempoText)
+            root.AddChild<DragDial>(Name(screen::kTempoDial), 6.0f).SetRect(r.x + 115, 12, 230, 120);
         Label(root, Name(r.text) + "Caption", r.caption, r.x + 115, 100, 230, 32, 26, Theme::kMutedText, true);
         Key(root, Name(r.up), r.x + 350, 25, 100, 100, Picture::Plus);
     }
@@ -173,6 +142,18 @@ ScrollView& BuildGrid(ScreenObject& root, std::array<ImageView*, 6>& stripes, Te
         light.SetColour(Theme::kRaised.brighter(0.15f));
         light.SetBlocksInput(false);
         light.SetRect(float(StepX(step)), 4, kStepW, kLightsH - 10);
+    }
+    // Bar and beat numbers on the lights ("2" opens bar 2, "2.3" is its third beat), so a long
+    // pattern reads like a score.
+    for (int step = 0; step < 64; step += grid::kStepsPerBeat)
+    {
+        const bool barStart = step % grid::kStepsPerPage == 0;
+        auto& mark = Label(lights, "BarMark" + std::to_string(step / grid::kStepsPerBeat + 1),
+                           std::to_string(step / grid::kStepsPerPage + 1) +
+                               (barStart ? "" : "." + std::to_string(step % grid::kStepsPerPage / grid::kStepsPerBeat + 1)),
+                           float(StepX(step) + 8), 4, 76, kLightsH - 10, barStart ? 28 : 22,
+                           barStart ? Theme::kText : Theme::kMutedText, barStart, juce::Justification::centredLeft);
+        mark.setInterceptsMouseClicks(false, false);
     }
 
     for (int row = 0; row < 6; ++row)
@@ -268,6 +249,14 @@ void BuildLaterPanels(ScreenObject& root)
     root.AddChild<ScreenObject>(Name(screen::kSceneAudio));
 }
 
+// Where the screen tells the user something for a few seconds (a link that would not open).
+void BuildNotice(ScreenObject& root)
+{
+    auto& notice = Label(root, Name(screen::kNotice), "", 460, 1000, 1000, 60, 34, Theme::kText, true);
+    notice.setInterceptsMouseClicks(false, false);
+    notice.SetShown(false);
+}
+
 void BuildOptionsPanel(ScreenObject& root)
 {
     auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 620);
@@ -307,6 +296,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     BuildPads(*root);
     BuildLaterPanels(*root);
     BuildOptionsPanel(*root);
+    BuildNotice(*root);
 
     auto& controller = root->AddChild<ScreenObject>(Name(screen::kControllerObject), Name(screen::kControllerTag));
     GrooveboxEngine::Services services;
@@ -325,7 +315,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     auto& driver = controller.AddComponent<SequencerDriver>();
     SetUpMasterTransport(driver, voices);
     BindMainScreen(*root, engine, driver);
-    scroll.AddComponent<StepPageFitter>(engine, scroll);
+    scroll.AddComponent<GridPager>(engine, driver, scroll);
     caption->AddComponent<GridGroupFollower>(engine, *caption, stripes);
     BuildSavedBeats(*root, engine, context.store);
 

@@ -165,6 +165,8 @@ public:
     void DECREASE_TEMPO();
     // Sets the tempo as a restored session does (snapped into range and onto the interval).
     void SET_TEMPO(int tempo);
+    // Any whole tempo in TEMPO_MiN..TEMPO_MAX, as the musician dials it on the readout.
+    void SetTempoTo(int tempo);
     // Step position of the first voice of CURRENT_SET's group (kick voice for leads); 0 when none.
     int GET_CURRENT_STEP();
     // Length of that voice's pattern (64).
@@ -247,9 +249,14 @@ public:
     void AAARateMyApp();
     // Opens the options panel on odd calls, closes it on even ones (the options flag of the screen contract).
     void OPTiON_PANEL_ONOFF();
-    // Opens a sibling app's store page.
+    // Opens a sibling app's store page; when no browser starts, the screen says so.
     void OpenPromoAppA();
     void OpenPromoAppB();
+    // Closes the options panel when it is open; true when it closed one (Escape closes panels
+    // before it acts as the back key).
+    bool CloseOpenPanel();
+    // Shows a short message on the screen for a few seconds (the notice text of the screen contract).
+    void ShowNotice(const std::string& text);
     // True once the screen start has run.
     bool Started() const { return _started; }
 
@@ -301,8 +308,10 @@ public:
     // Loads the clip at folder + name (converted to the output format); null when no such sound.
     std::shared_ptr<const AudioClip> LoadCatalogSound(std::string_view folder, std::string_view name) const;
     // Gives row `row` of a playing group the sound `name` from its group's folder; an unknown name
-    // leaves the row silent. Returns true when a clip was found.
+    // gives the row a silent clip of that name, so it keeps stepping. True when the sound was found.
     bool SetRowSound(Group group, int row, std::string_view name);
+    // A one-frame silent clip carrying `name`, in the output's format.
+    std::shared_ptr<const AudioClip> SilentClip(std::string_view name) const;
 
     // ---- Session store (saved beats 1-36; core/session_store.cpp) ---------------------------------
     // Volumes of channel strips 1-4 (drums, bass, samples, leads), 0-16: the design's
@@ -381,10 +390,14 @@ private:
     void ShowStepButton(Group group, ButtonView* button, bool on);
     void ShowLight(int index, const ScreenImage& look);
     void ApplyTempo();
+    void ShowTransportKeys();
+    bool TransportPlays() const;
     Sequencer* FirstVoiceOf(int pad);
 
     Services _services;
     bool _backKeyDown = false;
+    bool _transportHasPlayed = false;
+    bool _shownPlaying = false;
     bool _started = false;
 };
 } // namespace wf

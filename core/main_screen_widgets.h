@@ -50,6 +50,8 @@ struct MainScreenWidgets
     SliderView* StereoPanSlider = nullptr;
     std::array<ButtonView*, 7> FX_ADDON_BUTTONS{};
     TextView* FX_Tv = nullptr;
+    // Short messages to the user (a link that would not open, ...).
+    TextView* NoticeTv = nullptr;
 };
 
 struct MainScreenLooks
@@ -58,6 +60,8 @@ struct MainScreenLooks
     ScreenImage Led_Off{"Led_Off", {}};
     ScreenImage LBtn_ON{"LBtn_ON", {}};
     ScreenImage LBtn_OFF{"LBtn_OFF", {}};
+    // The Play key of a paused transport (it goes on from where it was).
+    ScreenImage LBtn_PAUSED{"LBtn_PAUSED", {}};
     ScreenImage Pad_Active{"Pad_Active", {}};
     ScreenImage Pad_Default{"Pad_Default", {}};
     // Step button looks per playing group (drums, bass, samples): centre filled / border only.

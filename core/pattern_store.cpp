@@ -29,7 +29,7 @@ int PlayableStepCount(int count)
 {
     const StepCount playable = PatternModel::PlayableStepCount(count);
     if (playable.adjusted)
-        Log::Warning("Step count " + std::to_string(count) + " is outside 2 to 64, using " +
+        Log::Warning("Step count " + std::to_string(count) + " is not an even count from 2 to 64, using " +
                      std::to_string(playable.value));
     return playable.value;
 }

@@ -5,7 +5,9 @@
 #include "engine/sequencer.h"
 #include "library/catalog_sounds.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/juce_pch.h"
+#include "platform/log.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/text_view.h"
 
@@ -27,16 +29,33 @@ std::shared_ptr<const AudioClip> GrooveboxEngine::LoadCatalogSound(std::string_v
     return wf::LoadCatalogSound(folder, name, format);
 }
 
+std::shared_ptr<const AudioClip> GrooveboxEngine::SilentClip(std::string_view name) const
+{
+    const AudioMixer* output = _services.output;
+    const int channels = output != nullptr ? output->Channels() : _services.channels > 0 ? _services.channels : 2;
+    const double rate = output != nullptr ? output->SampleRate() : _services.sampleRate > 0.0 ? _services.sampleRate : 48000.0;
+    return AudioClip::Create(std::string(name), 1, channels, static_cast<int>(rate));
+}
+
 bool GrooveboxEngine::SetRowSound(Group group, int row, std::string_view name)
 {
     if (row < 0 || row >= kRows || FolderOf(group).empty())
         return false;
     Sequencer* voice = VoicesOf(group)[static_cast<std::size_t>(row)];
-    auto clip = LoadCatalogSound(FolderOf(group), name);
+    std::shared_ptr<const AudioClip> clip = LoadCatalogSound(FolderOf(group), name);
+    const bool found = clip != nullptr;
+    if (!found)
+    {
+        // A row without a clip would stop stepping and, as the kick, freeze the lights and clocks: it
+        // gets a silent clip that carries the name instead, as a sound missing from the bank does.
+        Log::Warning("Sound \"" + std::string(FolderOf(group)) + std::string(name) +
+                     "\" is not in the sound bank; the row plays silence");
+        clip = SilentClip(name);
+    }
     if (voice != nullptr)
         voice->SetAudioClip(clip);
     _changes.Mark(ModelAspect::Sounds);
-    return clip != nullptr;
+    return found;
 }
 
 void GrooveboxEngine::SET_SAMPLE_NAME()

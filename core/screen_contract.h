@@ -58,11 +58,15 @@ inline constexpr std::string_view kBassPickerPrompt = "BassRecordVinly_Exp_Tv";
 inline constexpr std::string_view kRecordPanel = "RecordPanel";
 inline constexpr std::string_view kRecordPanelContent = "RECORD_PANEL";
 inline constexpr std::string_view kSceneAudio = "SpecificToThisScene";
+// A short message to the user, shown for a few seconds.
+inline constexpr std::string_view kNotice = "NoticeTv";
 
 // Controls of the layout that the controller does not find but the app, the render command and
 // tests press by name.
 inline constexpr std::string_view kTempoUpButton = "TempoUpButton";
 inline constexpr std::string_view kTempoDownButton = "TempoDownButton";
+// Over the tempo readout: a drag up or down dials any whole tempo.
+inline constexpr std::string_view kTempoDial = "TempoDial";
 inline constexpr std::string_view kStepUpButton = "StepUpButton";
 inline constexpr std::string_view kStepDownButton = "StepDownButton";
 inline constexpr std::string_view kClearButton = "ClearButton";

@@ -12,39 +12,49 @@
 
 namespace wf
 {
+bool GrooveboxEngine::TransportPlays() const
+{
+    // Until the master transport first plays (its voices still loading) the Play flag tells what is
+    // about to happen; from then on the transport itself, which the back key can start and stop too.
+    if (sequencerDriver == nullptr || !_transportHasPlayed)
+        return PLAY;
+    return sequencerDriver->IsPlaying();
+}
+
+void GrooveboxEngine::ShowTransportKeys()
+{
+    // Playing, paused and stopped each look their own way, so a musician always sees which it is.
+    const bool plays = TransportPlays();
+    _shownPlaying = plays;
+    ShowImage(PlayButton, plays ? LBtn_ON : _transport.paused ? LBtn_PAUSED : LBtn_OFF);
+    ShowImage(StopButton, STOPPED && !plays ? LBtn_ON : LBtn_OFF);
+}
+
 void GrooveboxEngine::PLAY_BUTTON_FUNCTiON()
 {
     if (_transport.PressPlay())
-    {
-        ShowImage(PlayButton, LBtn_ON);
         Play_Stop_Helper();
-    }
-    else
-        ShowImage(PlayButton, LBtn_OFF);
+    ShowTransportKeys();
 }
 
 void GrooveboxEngine::Play_Stop_Helper()
 {
     STOPPED = false;
-    ShowImage(StopButton, LBtn_OFF);
+    ShowTransportKeys();
 }
 
 void GrooveboxEngine::STOP_BUTTON_FUNCTiON()
 {
     if (_transport.PressStop())
-    {
-        ShowImage(StopButton, LBtn_ON);
         Stop_Play_Helper();
-    }
-    else
-        ShowImage(StopButton, LBtn_OFF);
+    ShowTransportKeys();
     Leds_OFF();
 }
 
 void GrooveboxEngine::Stop_Play_Helper()
 {
     PLAY = false;
-    ShowImage(PlayButton, LBtn_OFF);
+    ShowTransportKeys();
 }
 
 void GrooveboxEngine::ApplyTempo()
@@ -72,6 +82,12 @@ void GrooveboxEngine::SET_TEMPO(int tempo)
 {
     _transport.SetTempo(tempo);
     ApplyTempo();
+}
+
+void GrooveboxEngine::SetTempoTo(int tempo)
+{
+    if (_transport.SetExactTempo(tempo))
+        ApplyTempo();
 }
 
 Sequencer* GrooveboxEngine::FirstVoiceOf(int pad)
@@ -163,6 +179,10 @@ void GrooveboxEngine::Update()
 {
     if (!_started)
         return;
+    if (sequencerDriver != nullptr && sequencerDriver->IsPlaying())
+        _transportHasPlayed = true;
+    if (TransportPlays() != _shownPlaying)
+        ShowTransportKeys();
     const int step = GET_CURRENT_STEP();
     if (step != PREViOUS_STEP)
     {

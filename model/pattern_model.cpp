@@ -56,7 +56,10 @@ void PatternModel::RecountActivity()
 
 StepCount PatternModel::PlayableStepCount(int count)
 {
-    const int playable = std::clamp(count, kMinSteps, kMaxSteps);
+    // A group plays whole pairs of steps: an odd count goes up to the even one above it, as the
+    // voices round it.
+    int playable = std::clamp(count, kMinSteps, kMaxSteps);
+    playable += playable % 2;
     return {playable, playable != count};
 }
 

@@ -7,6 +7,7 @@ namespace wf
 bool TransportModel::PressPlay()
 {
     play = !play;
+    paused = !play;
     if (play)
         stopped = false;
     _changes.Mark(ModelAspect::Transport);
@@ -16,6 +17,7 @@ bool TransportModel::PressPlay()
 bool TransportModel::PressStop()
 {
     stopped = !stopped;
+    paused = false;
     if (stopped)
         play = false;
     _changes.Mark(ModelAspect::Transport);
@@ -46,5 +48,18 @@ void TransportModel::SetTempo(int value)
     const int clamped = std::clamp(value, minTempo, maxTempo);
     tempo = std::clamp(minTempo + (clamped - minTempo + step / 2) / step * step, minTempo, maxTempo);
     _changes.Mark(ModelAspect::Tempo);
+}
+} // namespace wf
+
+namespace wf
+{
+bool TransportModel::SetExactTempo(int value)
+{
+    const int clamped = std::clamp(value, minTempo, maxTempo);
+    if (clamped == tempo)
+        return false;
+    tempo = clamped;
+    _changes.Mark(ModelAspect::Tempo);
+    return true;
 }
 } // namespace wf

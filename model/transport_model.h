@@ -12,7 +12,8 @@ public:
     // Reports what changes to `changes` (shared with the other models of the screen).
     explicit TransportModel(ModelChanges& changes) : _changes(changes) {}
 
-    // The Play control: flips `play`; true when it turned play on (the stop flag then clears too).
+    // The Play control: flips `play`; true when it turned play on (the stop flag then clears too). Turning
+    // play off pauses.
     bool PressPlay();
     // The Stop control: flips `stopped`; true when it turned stop on (the play flag then clears too).
     bool PressStop();
@@ -21,9 +22,14 @@ public:
     bool Lower();
     // A tempo from anywhere (a stored beat): kept within min..max and snapped onto the buttons' steps.
     void SetTempo(int tempo);
+    // A tempo the musician dials in (dragging the readout, a held key): any whole bpm in min..max.
+    // False when the tempo stays as it was.
+    bool SetExactTempo(int tempo);
 
     bool play = true;
     bool stopped = false;
+    // Held where it was by the Play control (not stopped): the transport goes on from there.
+    bool paused = false;
     bool escapePressed = false;
     int tempo = 120;
     int interval = 10;

@@ -56,8 +56,13 @@ TEST_P(RowSound, NameResolvesOnlyUnderItsGroupsFolderAndVerbatim)
     }
     else
     {
-        EXPECT_EQ(voice.clip, nullptr);
-        EXPECT_FALSE(voice.IsReady()) << "a name with no sound leaves the row silent";
+        // The row plays silence under the name it was given and keeps stepping.
+        ASSERT_NE(voice.clip, nullptr);
+        EXPECT_EQ(voice.clip->Name(), c.name);
+        EXPECT_EQ(voice.clip->Frames(), 1);
+        const int before = static_cast<int>(voice.StepsFired());
+        screen.RunFrames(30);
+        EXPECT_GT(static_cast<int>(voice.StepsFired()), before) << "the row goes on stepping";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/screen/image_view.h"
 #include "platform/screen/text_view.h"
 #include "support/main_screen_harness.h"
+#include "support/offline_audio_log.h"
 
 #include <gtest/gtest.h>
 
@@ -98,14 +99,17 @@ TEST(MainScreenStartup, TransportStartsOnceTheVoicesAreReadyAndTheLightsFollowTh
 
 TEST(MainScreenStartup, TutorialIsOfferedAfterOneAndAHalfSeconds)
 {
+    test::CapturedLog log;
     MainScreenHarness screen;
     screen.RunFrames(1);
     GrooveboxEngine& engine = screen.Engine();
     EXPECT_TRUE(engine.IsInvoking("ASK_FOR_TUTORiAL"));
     screen.RunFrames(80); // 1.35 s after the start
     EXPECT_TRUE(engine.IsInvoking("ASK_FOR_TUTORiAL"));
+    EXPECT_EQ(log.Count("Tutorial offered"), 0);
     screen.RunFrames(12); // 1.55 s
     EXPECT_FALSE(engine.IsInvoking("ASK_FOR_TUTORiAL"));
+    EXPECT_EQ(log.Count("Tutorial offered"), 1) << "the offer is made, not cancelled";
 }
 
 TEST(MainScreenOptions, PanelOpensOnOddPressesAndClosesOnEvenOnes)
