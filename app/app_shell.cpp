@@ -1,12 +1,15 @@
 #include "app/app_shell.h"
 
 #include "app/main_screen_layout.h"
+#include "app/desktop_keys.h"
 #include "app/main_window.h"
+#include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/frame/frame_driver.h"
 #include "platform/juce_pch.h"
 #include "platform/data_folder.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/screen/canvas_group.h"
@@ -14,7 +17,6 @@
 #include "platform/screen/text_view.h"
 #include "platform/screen/theme.h"
 #include "shell/first_scene_fade_in.h"
-#include "shell/preference_key_store.h"
 #include "shell/service_splash_screen.h"
 #include "shell/shell_utilities.h"
 
@@ -39,29 +41,7 @@ protected:
     }
 };
 
-ImageView& Panel(ScreenObject& parent, const std::string& name, juce::Colour colour, float x, float y, float w, float h,
-                 float corner = 0)
-{
-    auto& panel = parent.AddChild<ImageView>(name);
-    panel.SetColour(colour);
-    panel.SetCornerRadius(corner);
-    panel.SetBlocksInput(false);
-    panel.SetRect(x, y, w, h);
-    return panel;
-}
-
-TextView& Label(ScreenObject& parent, const std::string& text, float x, float y, float w, float h, float size,
-                juce::Colour colour = Theme::kText, bool bold = false)
-{
-    auto& label = parent.AddChild<TextView>(text, "", text);
-    label.SetSize(size);
-    label.SetColour(colour);
-    label.SetBold(bold);
-    label.SetRect(x, y, w, h);
-    return label;
-}
-
-std::unique_ptr<ScreenObject> BuildSplash(Screens& screens, KeyStore& store, StartupService& a, StartupService& b)
+std::unique_ptr<ScreenObject> BuildSplash(Screens& screens, PreferenceStore& store, StartupService& a, StartupService& b)
 {
     auto root = std::make_unique<ScreenObject>("SplashScreen");
     auto& picture = root->AddChild<ImageView>("SplashPicture");
@@ -73,8 +53,8 @@ std::unique_ptr<ScreenObject> BuildSplash(Screens& screens, KeyStore& store, Sta
     logo.SetPicture(Picture::Logo);
     logo.SetColour(Theme::kAccent);
     logo.SetRect(860, 260, 200, 200);
-    Label(picture, "Wubforge", 560, 470, 800, 150, 130, Theme::kText, true);
-    Label(picture, "Beats at your fingertips", 560, 610, 800, 60, 40, Theme::kMutedText);
+    Label(picture, "Wubforge", "Wubforge", 560, 470, 800, 150, 130, Theme::kText, true);
+    Label(picture, "Beats at your fingertips", "Beats at your fingertips", 560, 610, 800, 60, 40, Theme::kMutedText);
     auto& ring = picture.AddChild<ImageView>("Loading");
     ring.SetColour(Theme::kAccent);
     ring.SetPicture(Picture::Led);
@@ -92,12 +72,12 @@ std::unique_ptr<ScreenObject> BuildSplash(Screens& screens, KeyStore& store, Sta
 
 // The main screen with the start-up hint over the lower middle of the grid, where it covers no
 // control a first tap needs.
-std::unique_ptr<ScreenObject> BuildMain(const MainScreenContext& context, KeyStore& store)
+std::unique_ptr<ScreenObject> BuildMain(const MainScreenContext& context, PreferenceStore& store)
 {
     auto root = BuildMainScreen(context);
     auto& hint = Panel(*root, "StartInfo", Theme::kRaised, 620, 660, 680, 140, 28);
-    auto& hintText = Label(hint, "Tap the steps to build a beat, then press Play.", 30, 20, 620, 100, 28);
-    hintText.SetName("StartInfoText");
+    auto& hintText =
+        Label(hint, "StartInfoText", "The beat is playing: tap the steps to switch them on.", 30, 20, 620, 100, 28);
     hintText.SetJustification(juce::Justification::centredLeft);
     hint.AddComponent<info>(store);
     // The cover stays on top of the hint.
@@ -107,27 +87,29 @@ std::unique_ptr<ScreenObject> BuildMain(const MainScreenContext& context, KeySto
 }
 } // namespace
 
-// Escape is the back key wherever the keyboard focus is (or when nothing in the window has it yet,
-// as before the window manager hands focus over): keys that reach the window go to the surface.
+// The keys work wherever the keyboard focus is (or when nothing in the window has it yet, as before
+// the window manager hands focus over): keys that reach the window go to the surface.
 struct AppShell::BackKey final : juce::KeyListener
 {
     explicit BackKey(DesignSurface& s) : surface(s) {}
     bool keyPressed(const juce::KeyPress& key, juce::Component*) override
     {
-        return key == juce::KeyPress::escapeKey && surface.keyPressed(key);
+        return surface.keyPressed(key);
     }
     DesignSurface& surface;
 };
 
 AppShell::AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceServices* device,
-                   std::unique_ptr<KeyStore> store)
+                   std::unique_ptr<PreferenceStore> store)
     : _mixer(mixer), _device(device), _loop(std::move(clock)), _screens(_surface.Stage(), _loop),
       _store(std::move(store))
 {
     if (_store == nullptr)
     {
-        _preferences = std::make_unique<Preferences>(DataFolder::File("preferences.db"));
-        _store = std::make_unique<PreferenceKeyStore>(*_preferences);
+        auto preferences = std::make_unique<Preferences>(DataFolder::File("preferences.db"));
+        _preferences = preferences.get();
+        _store = std::move(preferences);
+        _retry = _loop.StartRoutine(RetryDelayedSave());
     }
     _screens.Register(0, "Splash", [this] { return BuildSplash(_screens, *_store, _consent, _terms); }, 10);
     _screens.Register(1, "Main", [this] {
@@ -138,23 +120,26 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceS
         context.launch = &_launch;
         return BuildMain(context, *_store);
     }, 0);
-    // The back key goes to the main screen's controller once that screen is up.
+    // The back key and the desktop's keys go to the main screen once that screen is up.
     _surface.onBack = [this] {
         Log::Info("Back key");
         if (ScreenObject* main = _screens.Find(1))
-            if (GrooveboxEngine* engine = FindMainScreenParts(*main).engine)
-                engine->BackKeyDown();
+            HandleMainScreenBack(*main);
+    };
+    _surface.onKey = [this](const juce::KeyPress& key) {
+        ScreenObject* main = _screens.Find(1);
+        return main != nullptr && HandleMainScreenKey(*main, key);
     };
     _surface.setSize(Theme::kDesignWidth, Theme::kDesignHeight);
 }
 
-AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<KeyStore> store)
+AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceStore> store)
     : AppShell(std::move(clock), std::make_unique<AudioMixer>(), std::move(store))
 {
 }
 
 AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<AudioMixer> ownMixer,
-                   std::unique_ptr<KeyStore> store)
+                   std::unique_ptr<PreferenceStore> store)
     : AppShell(std::move(clock), *ownMixer, nullptr, std::move(store))
 {
     _ownMixer = std::move(ownMixer);
@@ -162,12 +147,25 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<AudioMixer
 
 AppShell::~AppShell()
 {
+    _loop.StopRoutine(_retry);
     // Frames stop before the window goes, and the window before the screens it shows.
     _driver.reset();
     if (_window != nullptr)
         _window->removeKeyListener(_backKey.get());
     _window.reset();
     _surface.Stage().RemoveAllChildren();
+}
+
+Routine AppShell::RetryDelayedSave()
+{
+    // Another program (a database tool, a backup) may hold the file for a while; the frames go on
+    // and the writes wait in memory until it lets go.
+    for (;;)
+    {
+        co_await RealSeconds{1.0};
+        if (_preferences->IsSaveDelayed())
+            _preferences->RetrySave();
+    }
 }
 
 void AppShell::ShowWindow()
@@ -200,7 +198,7 @@ int SaveScreenshot(const std::filesystem::path& file, int frames, int width, int
         // A screenshot is a look at the screen, not a start: it leaves the stored flags alone.
         // A silent mix and no device services (there may be no display to keep awake): the
         // voices get ready and the transport starts, but no audio block moves the clock.
-        AppShell shell(std::make_unique<ManualClock>(1.0 / 60.0), std::make_unique<MemoryKeyStore>());
+        AppShell shell(std::make_unique<ManualClock>(1.0 / 60.0), std::make_unique<MemoryPreferenceStore>());
         shell.Open();
         shell.Loop().RunFrames(frames);
         juce::Image image;
@@ -211,14 +209,19 @@ int SaveScreenshot(const std::filesystem::path& file, int frames, int width, int
         }
         else
             image = shell.Surface().Snapshot();
-        const juce::File out(juce::String(std::filesystem::absolute(file).string()));
-        out.getParentDirectory().createDirectory();
-        out.deleteFile();
-        juce::FileOutputStream stream(out);
-        juce::PNGImageFormat png;
-        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+        juce::MemoryOutputStream png;
+        std::error_code error;
+        if (file.has_parent_path())
+            std::filesystem::create_directories(file.parent_path(), error);
+        SafeFileWriter out;
+        const bool saved = juce::PNGImageFormat().writeImageToStream(image, png) && out.Open(file) &&
+                           out.Write(std::span(static_cast<const uint8_t*>(png.getData()), png.getDataSize())) &&
+                           out.Commit();
+        if (!saved)
         {
-            std::fprintf(stderr, "wubforge: could not write the screenshot to %s\n", file.string().c_str());
+            const std::string problem = out.Problem().empty() ? "the image could not be encoded" : out.Problem();
+            std::fprintf(stderr, "wubforge: the screenshot was not saved to %s: %s\n", file.string().c_str(),
+                         problem.c_str());
             code = 1;
         }
         else

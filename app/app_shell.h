@@ -5,7 +5,7 @@
 #include "platform/frame/frame_loop.h"
 #include "platform/screen/design_surface.h"
 #include "platform/screen/screens.h"
-#include "shell/key_store.h"
+#include "platform/preference_store.h"
 #include "shell/startup_service.h"
 
 #include <filesystem>
@@ -31,9 +31,9 @@ public:
     // window). store: where the consent flags and the start count live (null: the preference file
     // "preferences.db" in the data folder). The mixer and the device services must outlive the shell.
     AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceServices* device,
-             std::unique_ptr<KeyStore> store = nullptr);
+             std::unique_ptr<PreferenceStore> store = nullptr);
     // A shell with a silent final mix of its own (no sound device) and no device services.
-    explicit AppShell(std::unique_ptr<FrameClock> clock = nullptr, std::unique_ptr<KeyStore> store = nullptr);
+    explicit AppShell(std::unique_ptr<FrameClock> clock = nullptr, std::unique_ptr<PreferenceStore> store = nullptr);
     ~AppShell();
 
     FrameLoop& Loop() { return _loop; }
@@ -48,7 +48,9 @@ public:
     juce::DocumentWindow* Window() const { return _window.get(); }
 
 private:
-    AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<AudioMixer> ownMixer, std::unique_ptr<KeyStore> store);
+    AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<AudioMixer> ownMixer, std::unique_ptr<PreferenceStore> store);
+    // Tries a save that found the preference file locked again every second of real time.
+    Routine RetryDelayedSave();
 
     // Declared first: the own mix outlives the screens whose voices play into it.
     std::unique_ptr<AudioMixer> _ownMixer;
@@ -57,8 +59,9 @@ private:
     FrameLoop _loop;
     DesignSurface _surface;
     Screens _screens;
-    std::unique_ptr<Preferences> _preferences; // when the store is the preference file
-    std::unique_ptr<KeyStore> _store;
+    std::unique_ptr<PreferenceStore> _store;
+    Preferences* _preferences = nullptr; // the store, when it is the preference file
+    RoutineHandle _retry;
     StartupService _consent, _terms, _launch;
     std::unique_ptr<juce::DocumentWindow> _window;
     std::unique_ptr<FrameDriver> _driver;

@@ -1,11 +1,16 @@
 #include "app/main_screen_bindings.h"
 
 #include "core/groovebox_engine.h"
+#include "core/screen_contract.h"
 #include "engine/sequencer_driver.h"
 #include "platform/screen/button_view.h"
+#include "platform/screen/drag_dial.h"
+#include "platform/screen/hold_repeat.h"
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wf
 {
@@ -13,53 +18,100 @@ namespace
 {
 // Runs operation when a finger or the mouse goes down on the named button: keys of an instrument
 // answer on the press, not on the release.
-void OnPress(ScreenObject& root, const std::string& name, std::function<void()> operation)
+void OnPress(ScreenObject& root, std::string_view name, std::function<void()> operation)
 {
     if (auto* button = dynamic_cast<ButtonView*>(root.FindByName(name)))
         button->onDown = [operation = std::move(operation)](int) { operation(); };
 }
+
+// As OnPress, and again and again while the key is held, as value keys of an instrument do.
+void OnPressAndHold(ScreenObject& root, std::string_view name, const std::function<void()>& operation)
+{
+    OnPress(root, name, operation);
+    if (auto* button = dynamic_cast<ButtonView*>(root.FindByName(name)))
+        button->AddComponent<HoldRepeat>(operation);
+}
+
+// Links of the options panel whose address the build leaves empty are not shown; the others close
+// up, so the panel has no gaps.
+class OptionLinks final : public Behaviour
+{
+public:
+    explicit OptionLinks(GrooveboxEngine& engine) : _engine(engine) {}
+
+protected:
+    void Start() override
+    {
+        const std::pair<std::string_view, const std::string*> links[] = {{screen::kRateButton, &_engine.ReviewUrl},
+                                                                         {screen::kPromoAButton, &_engine.PromoAppAUrl},
+                                                                         {screen::kPromoBButton, &_engine.PromoAppBUrl},
+                                                                         {screen::kExitButton, nullptr}};
+        std::vector<ScreenObject*> keys;
+        for (const auto& [name, address] : links)
+            if (ScreenObject* key = Owner().FindByName(name); key != nullptr && key->Parent() != nullptr)
+            {
+                key->SetShown(address == nullptr || !address->empty());
+                keys.push_back(key);
+            }
+        if (keys.empty())
+            return;
+        float y = keys.front()->Layout().top;
+        const float pitch = keys.size() > 1 ? keys[1]->Layout().top - y : 0.0f;
+        for (ScreenObject* key : keys)
+            if (key->Shown())
+            {
+                const auto& r = key->Layout();
+                key->SetRect(r.left, y, r.right - r.left, r.bottom - r.top);
+                y += pitch;
+            }
+    }
+
+private:
+    GrooveboxEngine& _engine;
+};
 } // namespace
 
 void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver& driver)
 {
     GrooveboxEngine* e = &engine;
     SequencerDriver* d = &driver;
-    // The master transport reports a stop of a playing transport to the controller.
-    driver.stopHandler = [e] { e->STOP_BUTTON_FUNCTiON(); };
-
-    OnPress(root, "PlayButton", [e, d] {
+    OnPress(root, screen::kPlayButton, [e, d] {
         d->Play();
         e->PLAY_BUTTON_FUNCTiON();
     });
-    OnPress(root, "StopButton", [e, d] {
+    OnPress(root, screen::kStopButton, [e, d] {
         e->STOP_BUTTON_FUNCTiON();
         d->Stop();
     });
-    OnPress(root, "TempoUpButton", [e] { e->RAiSE_TEMPO(); });
-    OnPress(root, "TempoDownButton", [e] { e->DECREASE_TEMPO(); });
-    OnPress(root, "StepUpButton", [e] { e->STEP_CONTROL_BUTTON_FUNCTiON_UP(); });
-    OnPress(root, "StepDownButton", [e] { e->STEP_CONTROL_BUTTON_FUNCTiON_DOWN(); });
-    OnPress(root, "ClearButton", [e] { e->CLEAR_SEQUENCE_STEPS(); });
+    OnPressAndHold(root, screen::kTempoUpButton, [e] { e->RAiSE_TEMPO(); });
+    OnPressAndHold(root, screen::kTempoDownButton, [e] { e->DECREASE_TEMPO(); });
+    OnPressAndHold(root, screen::kStepUpButton, [e] { e->STEP_CONTROL_BUTTON_FUNCTiON_UP(); });
+    OnPressAndHold(root, screen::kStepDownButton, [e] { e->STEP_CONTROL_BUTTON_FUNCTiON_DOWN(); });
+    if (auto* dial = dynamic_cast<DragDial*>(root.FindByName(screen::kTempoDial)))
+        dial->onSteps = [e](int steps) { e->SetTempoTo(e->CURRENT_TEMPO + steps); };
+    OnPress(root, screen::kClearButton, [e] { e->CLEAR_SEQUENCE_STEPS(); });
 
-    OnPress(root, "OptionsButton", [e] { e->OPTiON_PANEL_ONOFF(); });
-    OnPress(root, "CloseOptionsButton", [e] { e->OPTiON_PANEL_ONOFF(); });
-    OnPress(root, "RateButton", [e] { e->AAARateMyApp(); });
-    OnPress(root, "PromoAButton", [e] { e->OpenPromoAppA(); });
-    OnPress(root, "PromoBButton", [e] { e->OpenPromoAppB(); });
-    OnPress(root, "ExitButton", [e] { e->Exit(); });
+    OnPress(root, screen::kOptionsButton, [e] { e->OPTiON_PANEL_ONOFF(); });
+    OnPress(root, screen::kCloseOptionsButton, [e] { e->OPTiON_PANEL_ONOFF(); });
+    OnPress(root, screen::kRateButton, [e] { e->AAARateMyApp(); });
+    OnPress(root, screen::kPromoAButton, [e] { e->OpenPromoAppA(); });
+    OnPress(root, screen::kPromoBButton, [e] { e->OpenPromoAppB(); });
+    OnPress(root, screen::kExitButton, [e] { e->Exit(); });
+    // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
+    root.AddComponent<OptionLinks>(engine);
 
-    for (int set = 0; set < 4; ++set)
+    for (int set = 0; set < kSets; ++set)
     {
-        const std::string number = std::to_string(set + 1);
-        OnPress(root, "DRUM_PAD_" + number, [e, set] {
+        const auto pad = [set](Group group) { return screen::kPads[static_cast<std::size_t>(PadOf(group, set))]; };
+        OnPress(root, pad(Group::Drums), [e, set] {
             e->SET_DRUM_SEQUENCE_VARiABLES(set);
             e->STEP_CONTROL_FOR_SETS();
         });
-        OnPress(root, "BASS_PAD_" + number, [e, set] {
+        OnPress(root, pad(Group::Bass), [e, set] {
             e->SET_BASS_SEQUENCE_VARiABLES(set);
             e->STEP_CONTROL_FOR_SETS();
         });
-        OnPress(root, "SAMPLE_PAD_" + number, [e, set] {
+        OnPress(root, pad(Group::Samples), [e, set] {
             e->SET_SAMPLE_SEQUENCE_VARiABLES(set);
             e->STEP_CONTROL_FOR_SETS();
         });

@@ -1,9 +1,13 @@
 #include "app/main_screen_layout.h"
 
+#include "app/grid_geometry.h"
+#include "app/grid_pager.h"
 #include "app/main_screen_bindings.h"
 #include "app/main_screen_pictures.h"
 #include "app/main_screen_voices.h"
+#include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
+#include "core/screen_contract.h"
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
@@ -11,6 +15,7 @@
 #include "platform/screen/animator.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/canvas_group.h"
+#include "platform/screen/drag_dial.h"
 #include "platform/screen/image_view.h"
 #include "platform/screen/scroll_view.h"
 #include "platform/screen/text_view.h"
@@ -23,95 +28,20 @@ namespace wf
 {
 namespace
 {
-// The grid: keys of 92 × 96 design pixels on a pitch of 100, with a wider gap after every four so
-// a musician reads the bar; sixteen steps fill one page of the scroll view.
-constexpr int kStepW = 92;
-constexpr int kStepH = 96;
-constexpr int kStepPitch = 100;
-constexpr int kBarGap = 12;
+using grid::kStepH;
+using grid::kStepW;
+using grid::StepsWidth;
+using grid::StepX;
 constexpr int kRowPitch = 104;
 constexpr int kLightsH = 40;
 constexpr int kGridX = 262;
 constexpr int kGridY = 160;
 constexpr int kScrollBar = 18;
 
-constexpr int StepX(int step) { return step * kStepPitch + (step / 4) * kBarGap; }
-constexpr int StepsWidth(int steps) { return steps <= 0 ? 0 : StepX(steps - 1) + kStepW; }
-constexpr int kPageWidth = StepsWidth(16);
+constexpr int kPageWidth = grid::kPageWidth;
 constexpr int kRowsHeight = kLightsH + 5 * kRowPitch + kStepH;
 
-constexpr const char* kRowObjects[6] = {"FiRST_SequencerObject", "SECOND_SequencerObject", "THiRD_SequencerObject",
-                                        "FOURTH_SequencerObject", "FiFTH_SequencerObject", "SiXTH_SequencerObject"};
 constexpr const char* kGroupNames[3] = {"DRUMS", "BASS", "SAMPLES"};
-
-ImageView& Panel(ScreenObject& parent, const std::string& name, juce::Colour colour, float x, float y, float w,
-                 float h, float corner = 0)
-{
-    auto& panel = parent.AddChild<ImageView>(name);
-    panel.SetColour(colour);
-    panel.SetCornerRadius(corner);
-    panel.SetBlocksInput(false);
-    panel.SetRect(x, y, w, h);
-    return panel;
-}
-
-// An overlay panel that blocks the screen beneath it while shown.
-ImageView& Overlay(ScreenObject& parent, const std::string& name, float x, float y, float w, float h)
-{
-    auto& panel = Panel(parent, name, Theme::kSurface.withAlpha(0.97f), x, y, w, h, 28);
-    panel.SetBlocksInput(true);
-    return panel;
-}
-
-TextView& Label(ScreenObject& parent, const std::string& name, const std::string& text, float x, float y, float w,
-                float h, float size, juce::Colour colour = Theme::kText, bool bold = false,
-                juce::Justification justification = juce::Justification::centred)
-{
-    auto& label = parent.AddChild<TextView>(name, "", text);
-    label.SetSize(size);
-    label.SetColour(colour);
-    label.SetBold(bold);
-    label.SetJustification(justification);
-    label.SetRect(x, y, w, h);
-    return label;
-}
-
-ButtonView& Key(ScreenObject& parent, const std::string& name, float x, float y, float w, float h,
-                Picture picture = Picture::None, const std::string& label = {})
-{
-    auto& key = parent.AddChild<ButtonView>(name, "", label);
-    key.SetPicture(picture);
-    key.SetColours(Theme::kRaised, Theme::kAccent.darker(0.2f));
-    key.SetRect(x, y, w, h);
-    return key;
-}
-
-// Keeps the scroll view as wide as the shown steps, so sixteen fill the page and longer patterns
-// scroll a page at a time.
-class StepPageFitter final : public Behaviour
-{
-public:
-    StepPageFitter(GrooveboxEngine& engine, ScrollView& view) : _engine(engine), _view(view) {}
-
-protected:
-    void Start() override { Fit(); }
-    void LateUpdate() override { Fit(); }
-
-private:
-    void Fit()
-    {
-        const int steps = std::clamp(_engine.CURRENT_STEP_QUANTiTY, 1, 64);
-        if (steps == _steps)
-            return;
-        _steps = steps;
-        _view.SetContentWidth(StepsWidth(steps));
-        if (steps <= 16)
-            _view.SetHorizontalPosition(0.0);
-    }
-    GrooveboxEngine& _engine;
-    ScrollView& _view;
-    int _steps = 0;
-};
 
 // Paints the grid's caption and row stripes in the colour of the group the grid edits.
 class GridGroupFollower final : public Behaviour
@@ -125,6 +55,8 @@ public:
 protected:
     void LateUpdate() override
     {
+        if (!_watch.Drain(_engine.Changes(), ModelAspect::Selection))
+            return;
         const bool lead = _engine.CURRENT_SET >= 8 && _engine.CURRENT_SET < 12;
         const int group = lead ? 0 : std::clamp(_engine.ACTiVE_SET, 1, 3);
         if (group == _group)
@@ -141,41 +73,44 @@ private:
     GrooveboxEngine& _engine;
     TextView& _caption;
     std::array<ImageView*, 6> _stripes;
+    ChangeWatch _watch;
     int _group = -1;
 };
 
 void BuildTopBar(ScreenObject& root)
 {
     Panel(root, "TopBar", Theme::kSurface, 0, 0, 1920, 150);
-    const std::pair<const char*, Picture> transport[] = {
-        {"PlayButton", Picture::Play}, {"StopButton", Picture::Stop}, {"RecButton", Picture::Record}};
+    const std::pair<std::string_view, Picture> transport[] = {
+        {screen::kPlayButton, Picture::Play}, {screen::kStopButton, Picture::Stop}, {screen::kRecButton, Picture::Record}};
     float x = 30;
     for (const auto& [name, picture] : transport)
     {
-        Key(root, name, x, 15, 180, 120, picture);
+        Key(root, Name(name), x, 15, 180, 120, picture);
         x += 195;
     }
     // Tempo and step count: big numbers between their down and up keys.
     const struct
     {
-        const char* down;
-        const char* up;
-        const char* text;
+        std::string_view down;
+        std::string_view up;
+        std::string_view text;
         const char* value;
         const char* caption;
         float x;
-    } readouts[] = {{"TempoDownButton", "TempoUpButton", "TempoTv", "120", "BPM", 640},
-                    {"StepDownButton", "StepUpButton", "SeqTv", "16", "STEPS", 1130}};
+    } readouts[] = {{screen::kTempoDownButton, screen::kTempoUpButton, screen::kTempoText, "120", "BPM", 640},
+                    {screen::kStepDownButton, screen::kStepUpButton, screen::kStepCountText, "16", "STEPS", 1130}};
     for (const auto& r : readouts)
     {
-        Panel(root, std::string(r.text) + "Panel", Theme::kBackground, r.x, 15, 460, 120, 22);
-        Key(root, r.down, r.x + 10, 25, 100, 100, Picture::Minus);
-        Label(root, r.text, r.value, r.x + 115, 12, 230, 96, 86, Theme::kText, true);
-        Label(root, std::string(r.text) + "Caption", r.caption, r.x + 115, 100, 230, 32, 26, Theme::kMutedText, true);
-        Key(root, r.up, r.x + 350, 25, 100, 100, Picture::Plus);
+        Panel(root, Name(r.text) + "Panel", Theme::kBackground, r.x, 15, 460, 120, 22);
+        Key(root, Name(r.down), r.x + 10, 25, 100, 100, Picture::Minus);
+        Label(root, Name(r.text), r.value, r.x + 115, 12, 230, 96, 86, Theme::kText, true);
+        if (r.text == screen::kTempoText)
+            root.AddChild<DragDial>(Name(screen::kTempoDial), 6.0f).SetRect(r.x + 115, 12, 230, 120);
+        Label(root, Name(r.text) + "Caption", r.caption, r.x + 115, 100, 230, 32, 26, Theme::kMutedText, true);
+        Key(root, Name(r.up), r.x + 350, 25, 100, 100, Picture::Plus);
     }
-    Key(root, "ClearButton", 1620, 25, 130, 100, Picture::None, "CLEAR");
-    Key(root, "OptionsButton", 1770, 25, 120, 100, Picture::Menu);
+    Key(root, Name(screen::kClearButton), 1620, 25, 130, 100, Picture::None, "CLEAR");
+    Key(root, Name(screen::kOptionsButton), 1770, 25, 120, 100, Picture::Menu);
 }
 
 // The lights, the six rows of 3 × 64 keys and the row names; returns the scroll view.
@@ -189,15 +124,15 @@ ScrollView& BuildGrid(ScreenObject& root, std::array<ImageView*, 6>& stripes, Te
         const float y = float(kGridY + kLightsH + row * kRowPitch);
         auto& plate = Panel(root, "RowNamePlate" + std::to_string(row + 1), Theme::kRaised, 30, y, 220, kStepH, 16);
         stripes[row] = &Panel(plate, "RowStripe", Theme::kDrums, 0, 0, 10, kStepH, 5);
-        Label(plate, "Seq_Name" + std::to_string(row + 1) + "_TV", "", 18, 0, 196, kStepH, 30, Theme::kText, true,
+        Label(plate, Name(screen::kRowNames[static_cast<std::size_t>(row)]), "", 18, 0, 196, kStepH, 30, Theme::kText, true,
               juce::Justification::centredLeft);
     }
 
-    auto& scroll = root.AddChild<ScrollView>("SEQ_Scroll View");
+    auto& scroll = root.AddChild<ScrollView>(Name(screen::kGridScroll));
     scroll.SetRect(kGridX, kGridY, kPageWidth, kRowsHeight + kScrollBar);
     scroll.SetContentWidth(kPageWidth);
 
-    auto& lights = scroll.AddChild<ScreenObject>("StepLights", "LEDS");
+    auto& lights = scroll.AddChild<ScreenObject>("StepLights", Name(screen::kLightsTag));
     lights.SetRect(0, 0, StepsWidth(64), kLightsH);
     for (int step = 0; step < 64; ++step)
     {
@@ -207,10 +142,22 @@ ScrollView& BuildGrid(ScreenObject& root, std::array<ImageView*, 6>& stripes, Te
         light.SetBlocksInput(false);
         light.SetRect(float(StepX(step)), 4, kStepW, kLightsH - 10);
     }
+    // Bar and beat numbers on the lights ("2" opens bar 2, "2.3" is its third beat), so a long
+    // pattern reads like a score.
+    for (int step = 0; step < 64; step += grid::kStepsPerBeat)
+    {
+        const bool barStart = step % grid::kStepsPerPage == 0;
+        auto& mark = Label(lights, "BarMark" + std::to_string(step / grid::kStepsPerBeat + 1),
+                           std::to_string(step / grid::kStepsPerPage + 1) +
+                               (barStart ? "" : "." + std::to_string(step % grid::kStepsPerPage / grid::kStepsPerBeat + 1)),
+                           float(StepX(step) + 8), 4, 76, kLightsH - 10, barStart ? 28 : 22,
+                           barStart ? Theme::kText : Theme::kMutedText, barStart, juce::Justification::centredLeft);
+        mark.setInterceptsMouseClicks(false, false);
+    }
 
     for (int row = 0; row < 6; ++row)
     {
-        auto& rowObject = scroll.AddChild<ScreenObject>(kRowObjects[row]);
+        auto& rowObject = scroll.AddChild<ScreenObject>(Name(screen::kRowObjects[static_cast<std::size_t>(row)]));
         rowObject.SetRect(0, float(kLightsH + row * kRowPitch), StepsWidth(64), kStepH);
         // Drum, bass and sample keys of the row lie over each other; the controller shows one group.
         for (int group = 0; group < 3; ++group)
@@ -234,13 +181,9 @@ void BuildPads(ScreenObject& root)
     Panel(root, "PadPanel", Theme::kSurface, 20, 848, 1880, 222, 28);
     const struct
     {
-        const char* prefix;
         const char* caption;
         bool clocked;
-    } groups[] = {{"DRUM_PAD_", "DRUMS", true},
-                  {"BASS_PAD_", "BASS", true},
-                  {"LEAD_PAD_", "LEAD", false},
-                  {"SAMPLE_PAD_", "SAMPLES", true}};
+    } groups[] = {{"DRUMS", true}, {"BASS", true}, {"LEAD", false}, {"SAMPLES", true}};
     constexpr float kPadW = 101, kPadGap = 12, kGroupW = 4 * kPadW + 3 * kPadGap, kGroupGap = 30;
     for (int g = 0; g < 4; ++g)
     {
@@ -251,7 +194,7 @@ void BuildPads(ScreenObject& root)
         for (int set = 0; set < 4; ++set)
         {
             const std::string number = std::to_string(set + 1);
-            auto& pad = root.AddChild<PadButton>(groups[g].prefix + number, number, colour);
+            auto& pad = root.AddChild<PadButton>(Name(screen::kPads[static_cast<std::size_t>(g * 4 + set)]), number, colour);
             pad.SetRect(gx + float(set) * (kPadW + kPadGap), 892, kPadW, 168);
             auto& face = pad.AddChild<ImageView>("PadFace");
             face.SetPicture(Picture::Pad);
@@ -279,49 +222,57 @@ void BuildPads(ScreenObject& root)
 // Places where the panels of the effects, the sound pickers and the recordings open.
 void BuildLaterPanels(ScreenObject& root)
 {
-    auto& fx = Overlay(root, "FX", kGridX - 12, kGridY - 10, 1650, kRowsHeight + kScrollBar + 20);
-    Label(fx, "FX_Tv", "Beat Set 1", 30, 14, 600, 60, 44, Theme::kText, true, juce::Justification::centredLeft);
-    fx.AddChild<ScreenObject>("FX_ADD_ON").SetRect(30, 90, 1590, 110);
+    auto& fx = Overlay(root, Name(screen::kEffectsPanel), kGridX - 12, kGridY - 10, 1650, kRowsHeight + kScrollBar + 20);
+    Label(fx, Name(screen::kEffectsTitle), "Beat Set 1", 30, 14, 600, 60, 44, Theme::kText, true, juce::Justification::centredLeft);
+    fx.AddChild<ScreenObject>(Name(screen::kEffectsAddOns)).SetRect(30, 90, 1590, 110);
     fx.SetShown(false);
 
     const struct
     {
-        const char* panel;
-        const char* title;
-        const char* prompt;
-    } pickers[] = {{"BEAT_ViNYL_RECORDS", "RecordVinly_Tv", "RecordVinly_Exp_Tv"},
-                   {"BASS_ViNYL_RECORDS", "BassRecordVinly_Tv", "BassRecordVinly_Exp_Tv"}};
+        std::string_view panel;
+        std::string_view title;
+        std::string_view prompt;
+    } pickers[] = {{screen::kDrumPicker, screen::kDrumPickerTitle, screen::kDrumPickerPrompt},
+                   {screen::kBassPicker, screen::kBassPickerTitle, screen::kBassPickerPrompt}};
     for (const auto& p : pickers)
     {
-        auto& picker = Overlay(root, p.panel, 160, 150, 1600, 780);
-        Label(picker, p.title, "Audio Row 1", 40, 20, 900, 70, 48, Theme::kText, true, juce::Justification::centredLeft);
-        Label(picker, p.prompt, "", 40, 90, 1500, 50, 30, Theme::kMutedText, false, juce::Justification::centredLeft);
+        auto& picker = Overlay(root, Name(p.panel), 160, 150, 1600, 780);
+        Label(picker, Name(p.title), "Audio Row 1", 40, 20, 900, 70, 48, Theme::kText, true, juce::Justification::centredLeft);
+        Label(picker, Name(p.prompt), "", 40, 90, 1500, 50, 30, Theme::kMutedText, false, juce::Justification::centredLeft);
         picker.SetShown(false);
     }
 
-    auto& record = Overlay(root, "RecordPanel", 160, 150, 1600, 780);
-    record.AddChild<ScreenObject>("RECORD_PANEL").Stretch();
+    auto& record = Overlay(root, Name(screen::kRecordPanel), 160, 150, 1600, 780);
+    record.AddChild<ScreenObject>(Name(screen::kRecordPanelContent)).Stretch();
     record.SetShown(false);
-    root.AddChild<ScreenObject>("SpecificToThisScene");
+    root.AddChild<ScreenObject>(Name(screen::kSceneAudio));
+}
+
+// Where the screen tells the user something for a few seconds (a link that would not open).
+void BuildNotice(ScreenObject& root)
+{
+    auto& notice = Label(root, Name(screen::kNotice), "", 460, 1000, 1000, 60, 34, Theme::kText, true);
+    notice.setInterceptsMouseClicks(false, false);
+    notice.SetShown(false);
 }
 
 void BuildOptionsPanel(ScreenObject& root)
 {
-    auto& panel = Overlay(root, "OPTiONS_PANEL", 1460, 150, 440, 620);
+    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 620);
     Label(panel, "OptionsTitle", "OPTIONS", 30, 20, 300, 70, 40, Theme::kText, true, juce::Justification::centredLeft);
-    Key(panel, "CloseOptionsButton", 320, 20, 100, 100, Picture::Close);
-    const std::pair<const char*, const char*> keys[] = {{"RateButton", "Rate Wubforge"},
-                                                        {"PromoAButton", "More apps 1"},
-                                                        {"PromoBButton", "More apps 2"},
-                                                        {"ExitButton", "Exit"}};
+    Key(panel, Name(screen::kCloseOptionsButton), 320, 20, 100, 100, Picture::Close);
+    const std::pair<std::string_view, const char*> keys[] = {{screen::kRateButton, "Rate Wubforge"},
+                                                             {screen::kPromoAButton, "More apps 1"},
+                                                             {screen::kPromoBButton, "More apps 2"},
+                                                             {screen::kExitButton, "Exit"}};
     float y = 140;
     for (const auto& [name, label] : keys)
     {
-        Key(panel, name, 30, y, 380, 104, Picture::None, label);
+        Key(panel, Name(name), 30, y, 380, 104, Picture::None, label);
         y += 118;
     }
     auto& animator = panel.AddComponent<Animator>();
-    animator.Bind("opt", panel, Animator::Motion::SlideLeft, 0.22);
+    animator.Bind(Name(screen::kOptionsFlag), panel, Animator::Motion::SlideLeft, 0.22);
 }
 } // namespace
 
@@ -333,7 +284,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     Panel(*root, "Background", Theme::kBackground, 0, 0, 1920, 1080).Stretch();
 
     // Sound first: the controller and the layout refer to the voices.
-    auto& voiceHolder = root->AddChild<ScreenObject>("Voices");
+    auto& voiceHolder = root->AddChild<ScreenObject>(Name(screen::kVoices));
     const std::array<Sequencer*, 18> voices = BuildRowVoices(voiceHolder, mixer);
     BuildLeadPlayers(*root, mixer);
 
@@ -344,8 +295,9 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     BuildPads(*root);
     BuildLaterPanels(*root);
     BuildOptionsPanel(*root);
+    BuildNotice(*root);
 
-    auto& controller = root->AddChild<ScreenObject>("SEQUNCER_CONTROL", "CONTROLLER");
+    auto& controller = root->AddChild<ScreenObject>(Name(screen::kControllerObject), Name(screen::kControllerTag));
     GrooveboxEngine::Services services;
     services.store = context.store;
     services.device = context.device;
@@ -362,7 +314,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     auto& driver = controller.AddComponent<SequencerDriver>();
     SetUpMasterTransport(driver, voices);
     BindMainScreen(*root, engine, driver);
-    scroll.AddComponent<StepPageFitter>(engine, scroll);
+    scroll.AddComponent<GridPager>(engine, driver, scroll);
     caption->AddComponent<GridGroupFollower>(engine, *caption, stripes);
 
     if (context.launch != nullptr)
@@ -382,12 +334,12 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
 MainScreenParts FindMainScreenParts(ScreenObject& root)
 {
     MainScreenParts parts;
-    ScreenObject* controller = root.FindByTag("CONTROLLER");
+    ScreenObject* controller = root.FindByTag(screen::kControllerTag);
     if (controller == nullptr)
         return parts;
     parts.engine = controller->GetComponent<GrooveboxEngine>();
     parts.driver = controller->GetComponent<SequencerDriver>();
-    if (ScreenObject* holder = root.FindByName("Voices"))
+    if (ScreenObject* holder = root.FindByName(screen::kVoices))
     {
         const auto found = holder->FindComponents<Sequencer>();
         for (std::size_t i = 0; i < found.size() && i < parts.voices.size(); ++i)

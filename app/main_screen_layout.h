@@ -2,22 +2,7 @@
 // eighteen row voices, the master transport and the controller itself, with every control bound to
 // its operation (message thread only).
 //
-// Contract names built here (the controller and later panels find them):
-//   "CONTROLLER" (tag)    the object carrying GrooveboxEngine and the master transport SequencerDriver
-//   "FiRST_SequencerObject" .. "SiXTH_SequencerObject"   grid rows; 192 step buttons each in hierarchy
-//                         order: 0-63 the drum row, 64-127 the bass row, 128-191 the sample row
-//   "LEDS" (tag)          64 step lights in step order
-//   "SEQ_Scroll View"     horizontal scroll view holding the lights and the rows (16 steps per page)
-//   "DRUM_PAD_1".."DRUM_PAD_4", "BASS_PAD_1".., "LEAD_PAD_1".., "SAMPLE_PAD_1".."SAMPLE_PAD_4"
-//                         pads; the drum, bass and sample pads hold their face, activity indicator and
-//                         step clock as the 1st, 2nd and 3rd images on and beneath them
-//   "PlayButton", "StopButton", "RecButton", "TempoTv", "SeqTv", "Seq_Name1_TV".."Seq_Name6_TV"
-//   "OPTiONS_PANEL" (animator flag "opt"), "FX", "BEAT_ViNYL_RECORDS", "BASS_ViNYL_RECORDS",
-//   "RecordPanel", "RECORD_PANEL", "SpecificToThisScene", "LeadButton1".."LeadButton4"
-// Controls of this layout (not part of the controller's contract, stable for tests):
-//   "TempoUpButton", "TempoDownButton", "StepUpButton", "StepDownButton", "ClearButton",
-//   "OptionsButton", and in the options panel "ExitButton", "RateButton", "PromoAButton",
-//   "PromoBButton", "CloseOptionsButton".
+// Every object the controller, the render command and tests find is named from core/screen_contract.h.
 #pragma once
 
 #include <array>
@@ -28,7 +13,7 @@ namespace wf
 class AudioMixer;
 class DeviceServices;
 class GrooveboxEngine;
-class KeyStore;
+class PreferenceStore;
 class ScreenObject;
 class Sequencer;
 class SequencerDriver;
@@ -40,7 +25,7 @@ struct MainScreenContext
     // The final mix the voices play into (required); row sounds load at its rate and channel count.
     AudioMixer* mixer = nullptr;
     // The preference store the controller reads (null: defaults only).
-    KeyStore* store = nullptr;
+    PreferenceStore* store = nullptr;
     // Quit, browser links and the review prompt (null: those controls do nothing).
     DeviceServices* device = nullptr;
     // When given, a cover hides the screen until this reports ready, then fades away.

@@ -1,6 +1,7 @@
 #include "app/main_screen_pictures.h"
 
 #include "core/groovebox_engine.h"
+#include "core/screen_contract.h"
 #include "platform/juce_pch.h"
 #include "platform/screen/image_view.h"
 #include "platform/screen/theme.h"
@@ -119,11 +120,23 @@ void ColourTransport(ScreenObject& object, bool on)
     if (button == nullptr)
         return;
     juce::Colour lit = MainScreenColours::kPlayOn;
-    if (object.Name() == "StopButton")
+    if (object.Name() == screen::kStopButton)
         lit = MainScreenColours::kStopOn;
-    else if (object.Name() == "RecButton")
+    else if (object.Name() == screen::kRecButton)
         lit = MainScreenColours::kRecordOn;
+    else
+        button->SetPicture(Picture::Play);
     button->SetColours(on ? lit : Theme::kRaised, on ? lit.brighter(0.2f) : lit.darker(0.3f));
+}
+
+// A paused Play key shows the pause sign in amber: tap it to go on.
+void ColourPaused(ScreenObject& object)
+{
+    if (auto* button = dynamic_cast<ButtonView*>(&object))
+    {
+        button->SetPicture(Picture::Pause);
+        button->SetColours(MainScreenColours::kPaused, MainScreenColours::kPaused.brighter(0.2f));
+    }
 }
 } // namespace
 
@@ -145,6 +158,7 @@ void InstallMainScreenLooks(GrooveboxEngine& engine)
     };
     engine.LBtn_ON.apply = [](ScreenObject& o) { ColourTransport(o, true); };
     engine.LBtn_OFF.apply = [](ScreenObject& o) { ColourTransport(o, false); };
+    engine.LBtn_PAUSED.apply = [](ScreenObject& o) { ColourPaused(o); };
     engine.Pad_Active.apply = [](ScreenObject& o) { ColourPadFace(o, true); };
     engine.Pad_Default.apply = [](ScreenObject& o) { ColourPadFace(o, false); };
     for (auto& look : engine.Step_On)

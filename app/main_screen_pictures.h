@@ -21,6 +21,8 @@ inline const juce::Colour kLedLit{0xffffe27a};
 // The transport keys when on.
 inline const juce::Colour kPlayOn{0xff35d07f};
 inline const juce::Colour kStopOn{0xffffb020};
+// A paused Play key: the play colour held low, with the pause sign.
+inline const juce::Colour kPaused{0xff1f7a4d};
 inline const juce::Colour kRecordOn{0xffe0304a};
 } // namespace MainScreenColours
 

@@ -1,5 +1,6 @@
 #include "app/main_screen_voices.h"
 
+#include "core/screen_contract.h"
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "library/sound_catalog.h"
@@ -59,7 +60,7 @@ void BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer)
 {
     for (int pad = 0; pad < 4; ++pad)
     {
-        auto& object = parent.AddChild<ScreenObject>("LeadButton" + std::to_string(pad + 1));
+        auto& object = parent.AddChild<ScreenObject>(std::string(screen::kLeadPlayers[static_cast<std::size_t>(pad)]));
         auto& source = object.AddComponent<AudioSourceComponent>(mixer).Source();
         source.SetVolume(kStartVolume);
         source.SetClip(LoadOrSilence(kLeadFolder, kLeadSounds[pad], mixer));

@@ -35,7 +35,7 @@ inline constexpr std::array<int, 3> kTailLimit = {24, 1, 3};
 // becomes ready and the transport still starts.
 std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixer);
 
-// Makes "LeadButton1".."LeadButton4" under parent, each with an audio source holding its lead sound.
+// Makes the four lead players (screen::kLeadPlayers) under parent, each with an audio source holding its lead sound.
 void BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer);
 
 // Gives the master transport its elements (the eighteen voices), its tempo and playWhenReady.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace wf
@@ -24,6 +25,7 @@ struct RenderReport
     double realTimeMultiple = 0.0;
     float peak = 0.0f;         // largest absolute value of the mix
     std::int64_t clipped = 0;  // values beyond full scale, clamped in the file
+    std::string problem;       // why nothing was saved (empty when ok); the old file is then kept
 };
 
 // The demonstration beat's taps, in order, at the frame they happen (60 frames per second):
@@ -31,7 +33,7 @@ struct RenderReport
 struct DemoTap
 {
     int frame = 0;
-    // A named key ("DRUM_PAD_2", "StepUpButton", ...), or empty for a step key.
+    // A named key (a pad or a control of the screen contract), or empty for a step key.
     const char* key = nullptr;
     int row = 0;        // step key: grid row 0-5
     int buttonIndex = 0; // step key: 0-191 under the row (drum 0-63, bass 64-127, sample 128-191)

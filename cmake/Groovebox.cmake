@@ -1,10 +1,58 @@
-# The groovebox layer: one static library fed by every subsystem folder's own source list.
-# The anchor keeps the library valid while a subsystem folder is still empty.
-file(WRITE ${PROJECT_BINARY_DIR}/groovebox_anchor.cpp "// generated\n")
-add_library(wubforge_groovebox STATIC ${PROJECT_BINARY_DIR}/groovebox_anchor.cpp)
-target_include_directories(wubforge_groovebox PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(wubforge_groovebox PUBLIC wubforge_platform PRIVATE wubforge_warnings)
-wubforge_use_juce_pch(wubforge_groovebox)
-foreach(subsystem engine core fx library store recording visual shell)
-  add_subdirectory(${subsystem})
-endforeach()
+# The groovebox's layers: one static library per subsystem folder, each seeing only the folders it
+# declares. A folder's headers are reachable through an include root of its own (a link to the folder
+# inside the build tree), so an include that runs up the layers names a folder the compiler can not find.
+function(wubforge_layer_root folder target)
+  set(root ${PROJECT_BINARY_DIR}/layers/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# wubforge_layer(<folder> [JUCE] [DEPENDS <folder>...]): the library wubforge_<folder> from the folder's
+# sources. JUCE marks a layer whose sources use JUCE directly (they get the shared precompiled header).
+function(wubforge_layer folder)
+  cmake_parse_arguments(LAYER "JUCE" "" "DEPENDS" ${ARGN})
+  set(target wubforge_${folder})
+  file(GLOB _sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT _sources)
+    # A subsystem whose folder holds only headers so far still gives a library to link.
+    set(_anchor ${PROJECT_BINARY_DIR}/layers/${folder}_anchor.cpp)
+    file(WRITE ${_anchor} "// generated: ${folder} has no sources yet\n")
+    set(_sources ${_anchor})
+  endif()
+  add_library(${target} STATIC ${_sources})
+  wubforge_layer_root(${folder} ${target})
+  foreach(dependency ${LAYER_DEPENDS})
+    target_link_libraries(${target} PUBLIC wubforge_${dependency})
+  endforeach()
+  target_link_libraries(${target} PRIVATE wubforge_warnings)
+  if(LAYER_JUCE)
+    target_precompile_headers(${target} REUSE_FROM wubforge_platform)
+  endif()
+endfunction()
+
+# Creates every layer above the platform, in dependency order.
+macro(wubforge_groovebox_layers)
+wubforge_layer(model)
+wubforge_layer(engine JUCE DEPENDS platform)
+wubforge_layer(fx JUCE DEPENDS engine model)
+wubforge_layer(library JUCE DEPENDS engine model)
+wubforge_layer(recording JUCE DEPENDS engine model)
+wubforge_layer(store JUCE DEPENDS fx library model)
+wubforge_layer(visual JUCE DEPENDS engine model recording)
+wubforge_layer(core JUCE DEPENDS fx library store recording visual)
+wubforge_layer(shell JUCE DEPENDS core)
+
+# Build settings of the controller: store pages of the two sibling apps and the review page.
+set(WUBFORGE_PROMO_APP_A_URL "https://play.google.com/store/apps/details?id=org.wubforge.padlab"
+    CACHE STRING "Store page opened by the options panel's first sibling-app link")
+set(WUBFORGE_PROMO_APP_B_URL "https://play.google.com/store/apps/details?id=org.wubforge.looptape"
+    CACHE STRING "Store page opened by the options panel's second sibling-app link")
+set(WUBFORGE_REVIEW_URL "https://play.google.com/store/apps/details?id=org.wubforge.groovebox"
+    CACHE STRING "Page the review prompt opens on the desktop")
+set_source_files_properties(${PROJECT_SOURCE_DIR}/core/startup.cpp TARGET_DIRECTORY wubforge_core PROPERTIES
+  COMPILE_DEFINITIONS
+  "WUBFORGE_PROMO_APP_A_URL=\"${WUBFORGE_PROMO_APP_A_URL}\";WUBFORGE_PROMO_APP_B_URL=\"${WUBFORGE_PROMO_APP_B_URL}\";WUBFORGE_REVIEW_URL=\"${WUBFORGE_REVIEW_URL}\"")
+endmacro()

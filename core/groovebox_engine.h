@@ -1,27 +1,31 @@
-// GrooveboxEngine: the one controller of the main screen. It owns the musical state (pattern sets,
-// step counts, tempo, transport flags, activity counts, effect slots), finds its screen objects when
-// the screen starts and pushes patterns, counts, tempo and sounds into the voices.
+// GrooveboxEngine: the one controller of the main screen, a thin facade that keeps the design's
+// operation and field names over the types that hold the state and the rules:
+//   PatternModel (model/)    sets, rows, steps, current sets, step counts, activity counts
+//   TransportModel (model/)  play, stop and back-key flags, tempo and its button rule
+//   EffectSlots (fx/)        per-row effect settings, read through the one parameter table
+//   MainScreenWidgets, MainScreenLooks (core/)  what it drives on screen, handed over by the layout
+// The design's fields (DRUM_SEQUENCE_STEPS, CURRENT_SET, PiTCH_VALUES, ...) are references into those
+// types, so there is one copy of each value. The models count what changes (Changes()); views drain
+// those counts once per frame instead of polling fields.
 //
-// It is a component on the controller's own screen object (tag "CONTROLLER"); the master transport
+// It is a component on the controller's own screen object (screen::kControllerTag); the master transport
 // SequencerDriver sits on the same object. Every operation runs on the frame loop (message thread);
 // the voices it drives play on the audio thread and see what it writes from their next step or block.
-// Member functions are defined in the folder of the subsystem they belong to:
+// Operations by file:
 //   core/pattern_store.cpp   sets, step counts, clearing
 //   core/transport.cpp       play, stop, tempo, step lights, step clocks, back key
 //   core/step_grid.cpp       step buttons, pads, activity indicators, row names
 //   core/startup.cpp         creation, screen start, options panel, app-shell actions
-//   library/sound_catalogs.cpp  catalogs, row sounds by name, effects-panel row names
-//   fx/effect_settings.cpp   effect slot defaults
-// What the screen layout gives it: the voices (BEAT_sequencer ...), the looks (Led_On, Pad_Active, ...),
-// the named objects it finds at start (each pad holds its face, activity indicator and step clock as
-// its 1st, 2nd and 3rd images; the options panel or one of its parents carries the Animator whose
-// flag "opt" moves it), and the back key through BackKeyDown.
-// Operations that belong to panels not built yet (effects panel, pickers, recordings, tutorial) are
-// hooks that do nothing until those panels exist (core/panel_hooks.cpp).
+//   core/row_sounds.cpp      row sounds by catalog name, effects-panel row names
+//   core/effect_settings.cpp effect slot defaults
+//   core/panel_hooks.cpp     calls into panels not built yet (they do nothing until those exist)
 #pragma once
 
-#include "core/screen_image.h"
+#include "core/main_screen_widgets.h"
+#include "fx/effect_slots.h"
 #include "library/sound_catalog.h"
+#include "model/pattern_model.h"
+#include "model/transport_model.h"
 #include "platform/frame/behaviour.h"
 
 #include <array>
@@ -34,28 +38,26 @@ namespace wf
 class Animator;
 class AudioClip;
 class AudioMixer;
-class ButtonView;
 class DeviceServices;
-class ImageView;
-class KeyStore;
 class Lead_Play;
-class ScreenObject;
+class PreferenceStore;
 class Sequencer;
 class SequencerDriver;
-class SliderView;
-class TextView;
 
-class GrooveboxEngine : public Behaviour
+class GrooveboxEngine : public Behaviour, public MainScreenWidgets, public MainScreenLooks
 {
-    // Storage of the step buttons behind the eighteen named rows below: [group][row][step].
-    std::array<std::array<std::array<ButtonView*, 64>, 6>, 3> _stepButtons{};
+    // Declared first: the design's fields below refer into them.
+    ModelChanges _changes;
+    PatternModel _patterns{_changes};
+    TransportModel _transport{_changes};
+    EffectSlots _effects;
 
 public:
     // What the controller needs from the app; each may be null (then nothing is read, opened, quit or
     // loaded by name).
     struct Services
     {
-        KeyStore* store = nullptr;
+        PreferenceStore* store = nullptr;
         DeviceServices* device = nullptr;
         // The final mix: row sounds loaded by name are converted to its rate and channels.
         const AudioMixer* output = nullptr;
@@ -65,44 +67,52 @@ public:
     };
 
     // Group numbers of the grid handler: 1 drums, 2 bass, 3 leads, 4 samples.
-    static constexpr int kGroupDrums = 1;
-    static constexpr int kGroupBass = 2;
-    static constexpr int kGroupLeads = 3;
-    static constexpr int kGroupSamples = 4;
-    static constexpr int kSets = 4;
-    static constexpr int kRows = 6;
-    static constexpr int kSteps = 64;
-    static constexpr int kPads = 16;
+    static constexpr int kGroupDrums = GridNumberOf(Group::Drums);
+    static constexpr int kGroupBass = GridNumberOf(Group::Bass);
+    static constexpr int kGroupLeads = GridNumberOf(Group::Leads);
+    static constexpr int kGroupSamples = GridNumberOf(Group::Samples);
+    static constexpr int kSets = wf::kSets;
+    static constexpr int kRows = wf::kRows;
+    static constexpr int kSteps = wf::kSteps;
+    static constexpr int kPads = wf::kPads;
 
     GrooveboxEngine();
     explicit GrooveboxEngine(Services services);
     ~GrooveboxEngine() override;
 
-    using StepArray = std::array<std::array<std::array<bool, kSteps>, kRows>, kSets>;
+    using StepArray = wf::StepArray;
     using ButtonRow = std::array<ButtonView*, kSteps>;
+
+    // The models behind the fields, and what changed in them.
+    PatternModel& Patterns() { return _patterns; }
+    TransportModel& Transport() { return _transport; }
+    EffectSlots& Effects() { return _effects; }
+    const ModelChanges& Changes() const { return _changes; }
+    // Takes the widgets from the layout; those left null are found by name when the screen starts.
+    void UseWidgets(const MainScreenWidgets& widgets) { static_cast<MainScreenWidgets&>(*this) = widgets; }
 
     // ---- Pattern store and sets -------------------------------------------------------------------
     // [set][row][step]; all 64 steps are kept whatever the step count.
-    StepArray DRUM_SEQUENCE_STEPS{};
-    StepArray BASS_SEQUENCE_STEPS{};
-    StepArray SAMPLE_SEQUENCE_STEPS{};
-    StepArray LEAD_SEQUENCE_STEPS{};
+    StepArray& DRUM_SEQUENCE_STEPS = _patterns.Steps(Group::Drums);
+    StepArray& BASS_SEQUENCE_STEPS = _patterns.Steps(Group::Bass);
+    StepArray& SAMPLE_SEQUENCE_STEPS = _patterns.Steps(Group::Samples);
+    StepArray& LEAD_SEQUENCE_STEPS = _patterns.Steps(Group::Leads);
     // The voices of each group in row order (set by the screen layout before the screen starts).
     std::array<Sequencer*, kRows> BEAT_sequencer{};
     std::array<Sequencer*, kRows> BASS_sequencer{};
     std::array<Sequencer*, kRows> SAMPLE_sequencer{};
     std::array<Lead_Play*, kRows> LEAD_sequencer{};
     // Pad index pressed last: drum sets 0-3, bass 4-7, lead 8-11, sample 12-15.
-    int CURRENT_SET = 0;
-    int CURRENT_DRUM_SET = 0;
-    int CURRENT_BASS_SET = 0;
-    int CURRENT_LEAD_SET = 0;
-    int CURRENT_SAMPLE_SET = 0;
+    int& CURRENT_SET = _patterns.currentPad;
+    int& CURRENT_DRUM_SET = _patterns.CurrentSet(Group::Drums);
+    int& CURRENT_BASS_SET = _patterns.CurrentSet(Group::Bass);
+    int& CURRENT_LEAD_SET = _patterns.CurrentSet(Group::Leads);
+    int& CURRENT_SAMPLE_SET = _patterns.CurrentSet(Group::Samples);
     // Group the grid edits: 1 drums, 2 bass, 3 samples.
-    int ACTiVE_SET = 1;
-    int CURRENT_STEP_QUANTiTY = 16;
-    int LAST_STEP_QTY = 16;
-    std::array<int, kPads> SET_STEP_QUANTiTY;
+    int& ACTiVE_SET = _patterns.gridGroupNumber;
+    int& CURRENT_STEP_QUANTiTY = _patterns.shownSteps;
+    int& LAST_STEP_QTY = _patterns.lastStepCount;
+    std::array<int, kPads>& SET_STEP_QUANTiTY = _patterns.padStepCounts;
 
     // Selects set CRNT_SET (0-3) of a group: loads it into the voices, shows its grid and pads.
     void SET_DRUM_SEQUENCE_VARiABLES(int CRNT_SET);
@@ -114,7 +124,7 @@ public:
     void SetSequencerValuesV2(int Value);
     // Shows STEP_Qty step columns and reloads the current group.
     void SET_STEPS(int STEP_Qty);
-    // Sets the step count: voices, columns, the "SeqTv" text, lights off.
+    // Sets the step count: voices, columns, the step-count text, lights off.
     void STEP_CONTROL_BUTTON_FUNCTiON(int CRNT_STP_VALUE);
     // Applies the step count stored for CURRENT_SET (after every set selection from a pad).
     void STEP_CONTROL_FOR_SETS();
@@ -128,34 +138,20 @@ public:
     void Clear_Sample_Steps();
     void Clear_Lead_Steps();
     // The TiME_FACTOR of a step count: whole part of N × 60 × 0.0625 in single precision.
-    static float TimeFactorFor(int stepCount);
+    static float TimeFactorFor(int stepCount) { return PatternModel::TimeFactorFor(stepCount); }
 
     // ---- Transport, tempo and step display --------------------------------------------------------
     SequencerDriver* sequencerDriver = nullptr;
-    bool PLAY = true;
-    bool STOPPED = false;
-    bool ESCAPE_PRESSED = false;
-    int CURRENT_TEMPO = 120;
-    int TEMPO_iNTERVAL = 10;
-    int TEMPO_MAX = 240;
-    int TEMPO_MiN = 10;
+    bool& PLAY = _transport.play;
+    bool& STOPPED = _transport.stopped;
+    bool& ESCAPE_PRESSED = _transport.escapePressed;
+    int& CURRENT_TEMPO = _transport.tempo;
+    int& TEMPO_iNTERVAL = _transport.interval;
+    int& TEMPO_MAX = _transport.maxTempo;
+    int& TEMPO_MiN = _transport.minTempo;
     int PREViOUS_STEP = 0;
     int CURRENT_STEP_iNT = 0;
     int PREViOUS_STEP_iNT = 0;
-    // The step lights; entry 64 is never set.
-    std::array<ImageView*, kSteps + 1> STEP_CONTROL_iMAGES{};
-    // Step clock per pad index; the lead pads have none.
-    std::array<ImageView*, kPads> Seq_Clock{};
-    ButtonView* PlayButton = nullptr;
-    ButtonView* StopButton = nullptr;
-    ButtonView* RecButton = nullptr;
-    TextView* TempoTv = nullptr;
-    TextView* SeqTv = nullptr;
-    // Looks from the screen layout.
-    ScreenImage Led_On{"Led_On", {}};
-    ScreenImage Led_Off{"Led_Off", {}};
-    ScreenImage LBtn_ON{"LBtn_ON", {}};
-    ScreenImage LBtn_OFF{"LBtn_OFF", {}};
 
     // Play control pressed (after the master transport's Play): flips PLAY and its image.
     void PLAY_BUTTON_FUNCTiON();
@@ -168,6 +164,8 @@ public:
     void DECREASE_TEMPO();
     // Sets the tempo as a restored session does (snapped into range and onto the interval).
     void SET_TEMPO(int tempo);
+    // Any whole tempo in TEMPO_MiN..TEMPO_MAX, as the musician dials it on the readout.
+    void SetTempoTo(int tempo);
     // Step position of the first voice of CURRENT_SET's group (kick voice for leads); 0 when none.
     int GET_CURRENT_STEP();
     // Length of that voice's pattern (64).
@@ -184,41 +182,25 @@ public:
     void BackKeyDown();
 
     // ---- Step grid and pads -----------------------------------------------------------------------
-    ButtonRow& Kick_Buttons;
-    ButtonRow& Snare_Buttons;
-    ButtonRow& HiHat_Buttons;
-    ButtonRow& Tom_Buttons;
-    ButtonRow& Cymbal_Buttons;
-    ButtonRow& Timpani_Buttons;
-    ButtonRow& BASS_1_Buttons;
-    ButtonRow& BASS_2_Buttons;
-    ButtonRow& BASS_3_Buttons;
-    ButtonRow& BASS_4_Buttons;
-    ButtonRow& BASS_5_Buttons;
-    ButtonRow& BASS_6_Buttons;
-    ButtonRow& SAMPLE_1_Buttons;
-    ButtonRow& SAMPLE_2_Buttons;
-    ButtonRow& SAMPLE_3_Buttons;
-    ButtonRow& SAMPLE_4_Buttons;
-    ButtonRow& SAMPLE_5_Buttons;
-    ButtonRow& SAMPLE_6_Buttons;
-    // The six row objects "FiRST_SequencerObject" .. "SiXTH_SequencerObject".
-    std::array<ScreenObject*, kRows> SequencerObjects{};
-    // Pads by pad index, found by name ("DRUM_PAD_1" .. "SAMPLE_PAD_4") at start.
-    std::array<ButtonView*, kPads> PADS{};
-    std::array<ImageView*, kPads> Seq_Active_indicator{};
-    std::array<int, kPads> Seq_Active_indicator_int{};
-    Rgba Seq_Time_indicator_Color{0.59f, 1.0f, 0.984f, 1.0f};
-    Rgba Seq_Clock_Color_invisible{0.59f, 1.0f, 0.984f, 0.0f};
-    // Row name texts "Seq_Name1_TV" .. "Seq_Name6_TV".
-    std::array<TextView*, kRows> Seq_Name_TV{};
-    ScreenImage Pad_Active{"Pad_Active", {}};
-    ScreenImage Pad_Default{"Pad_Default", {}};
-    // Step button looks per playing group (0 drums, 1 bass, 2 samples): centre filled / border only.
-    std::array<ScreenImage, 3> Step_On{ScreenImage{"Step_On", {}}, ScreenImage{"Step_On", {}},
-                                       ScreenImage{"Step_On", {}}};
-    std::array<ScreenImage, 3> Step_Off{ScreenImage{"Step_Off", {}}, ScreenImage{"Step_Off", {}},
-                                        ScreenImage{"Step_Off", {}}};
+    ButtonRow& Kick_Buttons = stepButtons[0][0];
+    ButtonRow& Snare_Buttons = stepButtons[0][1];
+    ButtonRow& HiHat_Buttons = stepButtons[0][2];
+    ButtonRow& Tom_Buttons = stepButtons[0][3];
+    ButtonRow& Cymbal_Buttons = stepButtons[0][4];
+    ButtonRow& Timpani_Buttons = stepButtons[0][5];
+    ButtonRow& BASS_1_Buttons = stepButtons[1][0];
+    ButtonRow& BASS_2_Buttons = stepButtons[1][1];
+    ButtonRow& BASS_3_Buttons = stepButtons[1][2];
+    ButtonRow& BASS_4_Buttons = stepButtons[1][3];
+    ButtonRow& BASS_5_Buttons = stepButtons[1][4];
+    ButtonRow& BASS_6_Buttons = stepButtons[1][5];
+    ButtonRow& SAMPLE_1_Buttons = stepButtons[2][0];
+    ButtonRow& SAMPLE_2_Buttons = stepButtons[2][1];
+    ButtonRow& SAMPLE_3_Buttons = stepButtons[2][2];
+    ButtonRow& SAMPLE_4_Buttons = stepButtons[2][3];
+    ButtonRow& SAMPLE_5_Buttons = stepButtons[2][4];
+    ButtonRow& SAMPLE_6_Buttons = stepButtons[2][5];
+    std::array<int, kPads>& Seq_Active_indicator_int = _patterns.activity;
 
     // Binds the button's press to ButtonFunction(group, row, step, button).
     void SET_BUTTON_DOWN(int Related_Group, int Related_Sequence, int Related_Step, ButtonView* CRNT_BTN);
@@ -247,27 +229,14 @@ public:
     void OTHER_SAMPLE_PAD_TiMER_OFF();
     // Row name texts show the clip names of the group of CURRENT_SET (leads: unchanged).
     void SET_SEQUENCER_NAMES();
-    // The pad buttons of the controller's grid and the voices of a playing group (1 drums, 2 bass,
-    // 3 samples, as ACTiVE_SET); helpers for the layout and tests.
-    ButtonRow& StepButtons(int playingGroup, int row);
-    std::array<Sequencer*, kRows>& VoicesOf(int playingGroup);
-    StepArray& StepsOf(int playingGroup);
+    // The step buttons, voices and patterns of a playing group; helpers for the layout and tests.
+    ButtonRow& StepButtons(Group group, int row);
+    std::array<Sequencer*, kRows>& VoicesOf(Group group);
+    StepArray& StepsOf(Group group) { return _patterns.Steps(group); }
 
     // ---- Engine start-up and app shell ------------------------------------------------------------
     int option_panel_helper = 1;
     int RECORD_COUNT = 4;
-    ScreenObject* FX = nullptr;
-    ScreenObject* OPTiONS_PANEL = nullptr;
-    ScreenObject* RecordObject = nullptr;
-    ScreenObject* RecordObject2 = nullptr;
-    ScreenObject* basicAudio = nullptr;
-    ScreenObject* BEAT_ViNYL_RECORDS = nullptr;
-    ScreenObject* BASS_ViNYL_RECORDS = nullptr;
-    TextView* RecordVinly_Tv = nullptr;
-    TextView* RecordVinly_Exp_Tv = nullptr;
-    TextView* BassRecordVinly_Tv = nullptr;
-    TextView* BassRecordVinly_Exp_Tv = nullptr;
-    std::array<ScreenObject*, 4> LEAD_Audio{};
     // Store pages and review page (build settings; tests may replace them).
     std::string PromoAppAUrl;
     std::string PromoAppBUrl;
@@ -277,44 +246,46 @@ public:
     void Exit();
     // Shows the store's review prompt.
     void AAARateMyApp();
-    // Opens the options panel on odd calls, closes it on even ones (animator flag "opt").
+    // Opens the options panel on odd calls, closes it on even ones (the options flag of the screen contract).
     void OPTiON_PANEL_ONOFF();
-    // Opens a sibling app's store page.
+    // Opens a sibling app's store page; when no browser starts, the screen says so.
     void OpenPromoAppA();
     void OpenPromoAppB();
+    // Closes the options panel when it is open; true when it closed one (Escape closes panels
+    // before it acts as the back key).
+    bool CloseOpenPanel();
+    // Shows a short message on the screen for a few seconds (the notice text of the screen contract).
+    void ShowNotice(const std::string& text);
     // True once the screen start has run.
     bool Started() const { return _started; }
 
     // ---- Per-row effect settings (slots 0-23: row + group base 0, 6, 12, 18) ----------------------
-    std::array<float, 25> PiTCH_VALUES{};
-    std::array<float, 16> STEREO_PAN_VALUES{};
-    std::array<bool, 25> HiGHPASS_ON_VALUES{};
-    std::array<int, 25> HiGHPASS_CUTOFF_VALUES{};
-    std::array<float, 25> HiGHPASS_RES_VALUES{};
-    std::array<bool, 25> LOWPASS_ON_VALUES{};
-    std::array<int, 25> LOWPASS_CUTOFF_VALUES{};
-    std::array<float, 25> LOWPASS_RES_VALUES{};
-    std::array<bool, 25> DiSTORTiON_ON_VALUES{};
-    std::array<float, 25> DiSTORTiON_LEVEL_VALUES{};
-    std::array<bool, 25> REVERB_ON_VALUES{};
-    std::array<int, 25> REVERB_LEVEL_VALUES{};
-    std::array<bool, 25> ECHO_ON_VALUES{};
-    std::array<int, 25> ECHO_DELAY_VALUES{};
-    std::array<float, 25> ECHO_DECAY_RATiO_VALUES{};
-    std::array<float, 25> ECHO_WETMiX_VALUES{};
-    std::array<float, 25> ECHO_DRYMiX_VALUES{};
-    std::array<bool, 25> CHORUS_ON_VALUES{};
-    std::array<float, 25> CHORUS_DELAY_VALUES{};
-    std::array<float, 25> CHORUS_RATE_VALUES{};
-    std::array<float, 25> CHORUS_DEPTH_VALUES{};
+    std::array<float, EffectSlots::kSize>& PiTCH_VALUES = _effects.PiTCH_VALUES;
+    std::array<float, 16>& STEREO_PAN_VALUES = _effects.STEREO_PAN_VALUES;
+    std::array<bool, EffectSlots::kSize>& HiGHPASS_ON_VALUES = _effects.HiGHPASS_ON_VALUES;
+    std::array<int, EffectSlots::kSize>& HiGHPASS_CUTOFF_VALUES = _effects.HiGHPASS_CUTOFF_VALUES;
+    std::array<float, EffectSlots::kSize>& HiGHPASS_RES_VALUES = _effects.HiGHPASS_RES_VALUES;
+    std::array<bool, EffectSlots::kSize>& LOWPASS_ON_VALUES = _effects.LOWPASS_ON_VALUES;
+    std::array<int, EffectSlots::kSize>& LOWPASS_CUTOFF_VALUES = _effects.LOWPASS_CUTOFF_VALUES;
+    std::array<float, EffectSlots::kSize>& LOWPASS_RES_VALUES = _effects.LOWPASS_RES_VALUES;
+    std::array<bool, EffectSlots::kSize>& DiSTORTiON_ON_VALUES = _effects.DiSTORTiON_ON_VALUES;
+    std::array<float, EffectSlots::kSize>& DiSTORTiON_LEVEL_VALUES = _effects.DiSTORTiON_LEVEL_VALUES;
+    std::array<bool, EffectSlots::kSize>& REVERB_ON_VALUES = _effects.REVERB_ON_VALUES;
+    std::array<int, EffectSlots::kSize>& REVERB_LEVEL_VALUES = _effects.REVERB_LEVEL_VALUES;
+    std::array<bool, EffectSlots::kSize>& ECHO_ON_VALUES = _effects.ECHO_ON_VALUES;
+    std::array<int, EffectSlots::kSize>& ECHO_DELAY_VALUES = _effects.ECHO_DELAY_VALUES;
+    std::array<float, EffectSlots::kSize>& ECHO_DECAY_RATiO_VALUES = _effects.ECHO_DECAY_RATiO_VALUES;
+    std::array<float, EffectSlots::kSize>& ECHO_WETMiX_VALUES = _effects.ECHO_WETMiX_VALUES;
+    std::array<float, EffectSlots::kSize>& ECHO_DRYMiX_VALUES = _effects.ECHO_DRYMiX_VALUES;
+    std::array<bool, EffectSlots::kSize>& CHORUS_ON_VALUES = _effects.CHORUS_ON_VALUES;
+    std::array<float, EffectSlots::kSize>& CHORUS_DELAY_VALUES = _effects.CHORUS_DELAY_VALUES;
+    std::array<float, EffectSlots::kSize>& CHORUS_RATE_VALUES = _effects.CHORUS_RATE_VALUES;
+    std::array<float, EffectSlots::kSize>& CHORUS_DEPTH_VALUES = _effects.CHORUS_DEPTH_VALUES;
     int CURRENT_AUDiO_ROW = 0;
-    SliderView* StereoPanSlider = nullptr;
     // Writes the effect defaults into slots 0-23; pushes nothing.
     void iNSTALL_initial_Values();
 
     // ---- Effects panel, pickers, recordings, tutorial (hooks until those panels exist) ------------
-    std::array<ButtonView*, 7> FX_ADDON_BUTTONS{};
-    TextView* FX_Tv = nullptr;
     std::array<int, kRows> AUDiO_CLiP_CHANGE_BEAT{};
     std::array<int, kRows> AUDiO_CLiP_CHANGE_BASS{};
     std::array<int, kRows> AUDiO_CLiP_CHANGE_SAMPLE{};
@@ -333,13 +304,13 @@ public:
     AudioClipList audioClipList;
     // The effects panel's row buttons 1-6 take the texts of the six row names.
     void SET_SAMPLE_NAME();
-    // Folder of a playing group (1 drums "Drum/", 2 bass and 3 samples "Bass/"); empty for others.
-    static std::string_view FolderOfGroup(int playingGroup);
     // Loads the clip at folder + name (converted to the output format); null when no such sound.
     std::shared_ptr<const AudioClip> LoadCatalogSound(std::string_view folder, std::string_view name) const;
     // Gives row `row` of a playing group the sound `name` from its group's folder; an unknown name
-    // leaves the row silent. Returns true when a clip was found.
-    bool SetRowSound(int playingGroup, int row, std::string_view name);
+    // gives the row a silent clip of that name, so it keeps stepping. True when the sound was found.
+    bool SetRowSound(Group group, int row, std::string_view name);
+    // A one-frame silent clip carrying `name`, in the output's format.
+    std::shared_ptr<const AudioClip> SilentClip(std::string_view name) const;
 
 protected:
     void Awake() override;
@@ -353,25 +324,25 @@ private:
     void BindStepGrid();
     void FindLightsAndPads();
     Animator* OptionsAnimator();
-    // Playing groups are numbered as ACTiVE_SET: 1 drums, 2 bass, 3 samples (0: none, a lead pad).
-    static int PadBaseOf(int playingGroup);
-    static int PlayingGroupOfPad(int pad);
-    void SelectPlayingSet(int playingGroup, int set);
-    void LoadSetIntoVoices(int playingGroup, int set);
-    void ShowGroupButtons(int playingGroup, int count);
-    void HideGroupButtons(int playingGroup);
-    void PadsOff(int firstPad);
-    void ClocksOff(int firstPad);
-    void ClearSteps(int playingGroup, int set);
-    int OnStepsOfSet(int playingGroup, int set);
+    void SelectPlayingSet(Group group, int set);
+    void LoadSetIntoVoices(Group group, int set);
+    void ShowGroupButtons(Group group, int count);
+    void HideGroupButtons(Group group);
+    void PadsOff(Group group);
+    void ClocksOff(Group group);
+    void ClearSteps(Group group, int set);
     void RefreshIndicator(int pad);
-    void ShowStepButton(int playingGroup, ButtonView* button, bool on);
+    void ShowStepButton(Group group, ButtonView* button, bool on);
     void ShowLight(int index, const ScreenImage& look);
     void ApplyTempo();
+    void ShowTransportKeys();
+    bool TransportPlays() const;
     Sequencer* FirstVoiceOf(int pad);
 
     Services _services;
     bool _backKeyDown = false;
+    bool _transportHasPlayed = false;
+    bool _shownPlaying = false;
     bool _started = false;
 };
 } // namespace wf

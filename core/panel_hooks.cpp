@@ -2,6 +2,8 @@
 // tutorial. Until those panels exist these do nothing, so set selection and start-up keep their order.
 #include "core/groovebox_engine.h"
 
+#include "platform/log.h"
+
 namespace wf
 {
 void GrooveboxEngine::FX_NAME_FUNCTiON() {}
@@ -12,5 +14,5 @@ void GrooveboxEngine::installSequencerSoundFilters() {}
 void GrooveboxEngine::install_FX_ADD_ON() {}
 void GrooveboxEngine::GET_AUDiO_FiLES() {}
 void GrooveboxEngine::install_Loading_Panel() {}
-void GrooveboxEngine::ASK_FOR_TUTORiAL() {}
+void GrooveboxEngine::ASK_FOR_TUTORiAL() { Log::Info("Tutorial offered"); }
 } // namespace wf

@@ -1,6 +1,7 @@
 // Creation and screen start of the controller, the options panel and the app-shell actions.
 #include "core/groovebox_engine.h"
 
+#include "core/screen_contract.h"
 #include "engine/sequencer_driver.h"
 #include "platform/device_services.h"
 #include "platform/juce_pch.h"
@@ -10,7 +11,7 @@
 #include "platform/screen/image_view.h"
 #include "platform/screen/slider_view.h"
 #include "platform/screen/text_view.h"
-#include "shell/key_store.h"
+#include "platform/preference_store.h"
 
 namespace wf
 {
@@ -19,14 +20,6 @@ namespace
 constexpr const char* kPromoAppA = WUBFORGE_PROMO_APP_A_URL;
 constexpr const char* kPromoAppB = WUBFORGE_PROMO_APP_B_URL;
 constexpr const char* kReview = WUBFORGE_REVIEW_URL;
-
-constexpr std::array<const char*, GrooveboxEngine::kRows> kRowObjects{
-    "FiRST_SequencerObject", "SECOND_SequencerObject", "THiRD_SequencerObject",
-    "FOURTH_SequencerObject", "FiFTH_SequencerObject", "SiXTH_SequencerObject"};
-constexpr std::array<const char*, GrooveboxEngine::kPads> kPadNames{
-    "DRUM_PAD_1", "DRUM_PAD_2", "DRUM_PAD_3", "DRUM_PAD_4", "BASS_PAD_1", "BASS_PAD_2",
-    "BASS_PAD_3", "BASS_PAD_4", "LEAD_PAD_1", "LEAD_PAD_2", "LEAD_PAD_3", "LEAD_PAD_4",
-    "SAMPLE_PAD_1", "SAMPLE_PAD_2", "SAMPLE_PAD_3", "SAMPLE_PAD_4"};
 
 // Looks an object up by name beneath root; a missing one leaves the field as it was and says so.
 template <class T>
@@ -51,7 +44,6 @@ void Find(ScreenObject& root, std::string_view name, T*& field)
 
 void GrooveboxEngine::InitialiseFields()
 {
-    SET_STEP_QUANTiTY.fill(16);
     PromoAppAUrl = kPromoAppA;
     PromoAppBUrl = kPromoAppB;
     ReviewUrl = kReview;
@@ -76,6 +68,8 @@ void GrooveboxEngine::Start()
         sequencerDriver->stopHandler = [this] { STOP_BUTTON_FUNCTiON(); };
 
     BindStepGrid();
+    // The transport starts by itself once the voices are ready: its keys say so from the first frame.
+    ShowTransportKeys();
     installSequencerSoundFilters();
     if (FX_Tv != nullptr)
         FX_Tv->SetText("Beat Set 1");
@@ -96,40 +90,42 @@ void GrooveboxEngine::Start()
 void GrooveboxEngine::FindScreenObjects()
 {
     ScreenObject& root = Owner().Root();
-    Find(root, "FX", FX);
-    Find(root, "RecordVinly_Tv", RecordVinly_Tv);
-    Find(root, "RecordVinly_Exp_Tv", RecordVinly_Exp_Tv);
-    Find(root, "BassRecordVinly_Tv", BassRecordVinly_Tv);
-    Find(root, "BassRecordVinly_Exp_Tv", BassRecordVinly_Exp_Tv);
-    Find(root, "BEAT_ViNYL_RECORDS", BEAT_ViNYL_RECORDS);
+    Find(root, screen::kEffectsPanel, FX);
+    Find(root, screen::kDrumPickerTitle, RecordVinly_Tv);
+    Find(root, screen::kDrumPickerPrompt, RecordVinly_Exp_Tv);
+    Find(root, screen::kBassPickerTitle, BassRecordVinly_Tv);
+    Find(root, screen::kBassPickerPrompt, BassRecordVinly_Exp_Tv);
+    Find(root, screen::kDrumPicker, BEAT_ViNYL_RECORDS);
     if (BEAT_ViNYL_RECORDS != nullptr)
         BEAT_ViNYL_RECORDS->SetShown(false);
-    Find(root, "BASS_ViNYL_RECORDS", BASS_ViNYL_RECORDS);
+    Find(root, screen::kBassPicker, BASS_ViNYL_RECORDS);
     if (BASS_ViNYL_RECORDS != nullptr)
         BASS_ViNYL_RECORDS->SetShown(false);
-    Find(root, "OPTiONS_PANEL", OPTiONS_PANEL);
-    Find(root, "RecordPanel", RecordObject);
-    Find(root, "RECORD_PANEL", RecordObject2);
-    Find(root, "SpecificToThisScene", basicAudio);
+    Find(root, screen::kOptionsPanel, OPTiONS_PANEL);
+    Find(root, screen::kRecordPanel, RecordObject);
+    Find(root, screen::kRecordPanelContent, RecordObject2);
+    Find(root, screen::kSceneAudio, basicAudio);
     for (std::size_t i = 0; i < LEAD_Audio.size(); ++i)
-        Find(root, "LeadButton" + std::to_string(i + 1), LEAD_Audio[i]);
-    Find(root, "TempoTv", TempoTv);
-    Find(root, "PlayButton", PlayButton);
-    Find(root, "StopButton", StopButton);
-    Find(root, "RecButton", RecButton);
-    Find(root, "SeqTv", SeqTv);
+        Find(root, screen::kLeadPlayers[i], LEAD_Audio[i]);
+    Find(root, screen::kTempoText, TempoTv);
+    Find(root, screen::kPlayButton, PlayButton);
+    Find(root, screen::kStopButton, StopButton);
+    Find(root, screen::kRecButton, RecButton);
+    Find(root, screen::kStepCountText, SeqTv);
     for (std::size_t r = 0; r < kRows; ++r)
     {
-        Find(root, kRowObjects[r], SequencerObjects[r]);
-        Find(root, "Seq_Name" + std::to_string(r + 1) + "_TV", Seq_Name_TV[r]);
+        Find(root, screen::kRowObjects[r], SequencerObjects[r]);
+        Find(root, screen::kRowNames[r], Seq_Name_TV[r]);
     }
     for (std::size_t p = 0; p < kPads; ++p)
-        Find(root, kPadNames[p], PADS[p]);
+        Find(root, screen::kPads[p], PADS[p]);
     // Parts of the effects panel, when the layout has them.
     if (FX_Tv == nullptr)
-        FX_Tv = dynamic_cast<TextView*>(root.FindByName("FX_Tv"));
+        FX_Tv = dynamic_cast<TextView*>(root.FindByName(screen::kEffectsTitle));
     if (StereoPanSlider == nullptr)
-        StereoPanSlider = dynamic_cast<SliderView*>(root.FindByName("StereoPanSlider"));
+        StereoPanSlider = dynamic_cast<SliderView*>(root.FindByName(screen::kStereoPanSlider));
+    if (NoticeTv == nullptr)
+        NoticeTv = dynamic_cast<TextView*>(root.FindByName(screen::kNotice));
 }
 
 void GrooveboxEngine::BindStepGrid()
@@ -141,16 +137,15 @@ void GrooveboxEngine::BindStepGrid()
         {
             const std::vector<ButtonView*> buttons = rowObject->FindAllOf<ButtonView>();
             if (buttons.size() < 3 * kSteps)
-                Log::Warning(std::string(kRowObjects[static_cast<std::size_t>(r)]) + " holds " +
+                Log::Warning(std::string(screen::kRowObjects[static_cast<std::size_t>(r)]) + " holds " +
                              std::to_string(buttons.size()) + " step buttons instead of 192");
-            const int groupNumbers[3] = {kGroupDrums, kGroupBass, kGroupSamples};
-            for (int g = 0; g < 3; ++g)
+            for (Group group : kPlayingGroups)
                 for (int s = 0; s < kSteps; ++s)
                 {
-                    const auto index = static_cast<std::size_t>(g * kSteps + s);
+                    const auto index = PlayingIndexOf(group) * kSteps + static_cast<std::size_t>(s);
                     ButtonView* button = index < buttons.size() ? buttons[index] : nullptr;
-                    StepButtons(g + 1, r)[static_cast<std::size_t>(s)] = button;
-                    SET_BUTTON_DOWN(groupNumbers[g], r, s, button);
+                    StepButtons(group, r)[static_cast<std::size_t>(s)] = button;
+                    SET_BUTTON_DOWN(GridNumberOf(group), r, s, button);
                 }
         }
         if (r == 0)
@@ -160,7 +155,7 @@ void GrooveboxEngine::BindStepGrid()
 
 void GrooveboxEngine::FindLightsAndPads()
 {
-    if (ScreenObject* leds = Owner().Root().FindByTag("LEDS"))
+    if (ScreenObject* leds = Owner().Root().FindByTag(screen::kLightsTag))
     {
         const std::vector<ImageView*> lights = leds->FindAllOf<ImageView>();
         if (lights.size() < kSteps)
@@ -174,7 +169,7 @@ void GrooveboxEngine::FindLightsAndPads()
     for (int p = 0; p < kPads; ++p)
     {
         ButtonView* pad = PADS[static_cast<std::size_t>(p)];
-        if (pad == nullptr || PlayingGroupOfPad(p) == 0)
+        if (pad == nullptr || !IsPlaying(*GroupOfPad(p)))
             continue;
         Seq_Active_indicator[static_cast<std::size_t>(p)] = pad->FindNth<ImageView>(1);
         Seq_Clock[static_cast<std::size_t>(p)] = pad->FindNth<ImageView>(2);
@@ -189,20 +184,44 @@ void GrooveboxEngine::Exit()
 
 void GrooveboxEngine::AAARateMyApp()
 {
-    if (_services.device != nullptr)
-        _services.device->RequestReview(ReviewUrl);
+    if (_services.device != nullptr && !_services.device->RequestReview(ReviewUrl))
+        ShowNotice("No web browser could be opened for the review page.");
 }
 
 void GrooveboxEngine::OpenPromoAppA()
 {
-    if (_services.device != nullptr)
-        _services.device->OpenUrl(PromoAppAUrl);
+    if (_services.device != nullptr && !_services.device->OpenUrl(PromoAppAUrl))
+        ShowNotice("No web browser could be opened for that page.");
 }
 
 void GrooveboxEngine::OpenPromoAppB()
 {
-    if (_services.device != nullptr)
-        _services.device->OpenUrl(PromoAppBUrl);
+    if (_services.device != nullptr && !_services.device->OpenUrl(PromoAppBUrl))
+        ShowNotice("No web browser could be opened for that page.");
+}
+
+bool GrooveboxEngine::CloseOpenPanel()
+{
+    // An even count of presses means the options panel is open.
+    if (option_panel_helper % 2 == 0)
+    {
+        OPTiON_PANEL_ONOFF();
+        return true;
+    }
+    return false;
+}
+
+void GrooveboxEngine::ShowNotice(const std::string& text)
+{
+    Log::Info(text);
+    if (NoticeTv == nullptr)
+        return;
+    NoticeTv->SetText(text);
+    NoticeTv->SetShown(true);
+    Invoke("HideNotice", 4.0, [this] {
+        if (NoticeTv != nullptr)
+            NoticeTv->SetShown(false);
+    });
 }
 
 Animator* GrooveboxEngine::OptionsAnimator()
@@ -217,7 +236,7 @@ void GrooveboxEngine::OPTiON_PANEL_ONOFF()
 {
     const bool open = option_panel_helper % 2 != 0;
     if (Animator* animator = OptionsAnimator())
-        animator->SetBool("opt", open);
+        animator->SetBool(std::string(screen::kOptionsFlag), open);
     else if (OPTiONS_PANEL != nullptr)
         OPTiONS_PANEL->SetShown(open); // no animator in the layout: the panel shows at once
     ++option_panel_helper;

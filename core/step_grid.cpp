@@ -12,57 +12,26 @@
 
 namespace wf
 {
-int GrooveboxEngine::PadBaseOf(int playingGroup)
+GrooveboxEngine::ButtonRow& GrooveboxEngine::StepButtons(Group group, int row)
 {
-    switch (playingGroup)
+    // The leads have no grid of their own; their presses land on the drum row.
+    const std::size_t g = IsPlaying(group) ? PlayingIndexOf(group) : 0;
+    return stepButtons[g][static_cast<std::size_t>(std::clamp(row, 0, kRows - 1))];
+}
+
+std::array<Sequencer*, GrooveboxEngine::kRows>& GrooveboxEngine::VoicesOf(Group group)
+{
+    switch (group)
     {
-    case 1: return 0;
-    case 2: return 4;
-    case 3: return 12;
-    default: return -1;
-    }
-}
-
-int GrooveboxEngine::PlayingGroupOfPad(int pad)
-{
-    if (pad >= 0 && pad < 4)
-        return 1;
-    if (pad >= 4 && pad < 8)
-        return 2;
-    if (pad >= 12 && pad < 16)
-        return 3;
-    return 0;
-}
-
-GrooveboxEngine::ButtonRow& GrooveboxEngine::StepButtons(int playingGroup, int row)
-{
-    return _stepButtons[static_cast<std::size_t>(std::clamp(playingGroup, 1, 3) - 1)]
-                       [static_cast<std::size_t>(std::clamp(row, 0, kRows - 1))];
-}
-
-std::array<Sequencer*, GrooveboxEngine::kRows>& GrooveboxEngine::VoicesOf(int playingGroup)
-{
-    switch (playingGroup)
-    {
-    case 2: return BASS_sequencer;
-    case 3: return SAMPLE_sequencer;
+    case Group::Bass: return BASS_sequencer;
+    case Group::Samples: return SAMPLE_sequencer;
     default: return BEAT_sequencer;
     }
 }
 
-GrooveboxEngine::StepArray& GrooveboxEngine::StepsOf(int playingGroup)
+void GrooveboxEngine::ShowStepButton(Group group, ButtonView* button, bool on)
 {
-    switch (playingGroup)
-    {
-    case 2: return BASS_SEQUENCE_STEPS;
-    case 3: return SAMPLE_SEQUENCE_STEPS;
-    default: return DRUM_SEQUENCE_STEPS;
-    }
-}
-
-void GrooveboxEngine::ShowStepButton(int playingGroup, ButtonView* button, bool on)
-{
-    const auto look = static_cast<std::size_t>(std::clamp(playingGroup, 1, 3) - 1);
+    const std::size_t look = IsPlaying(group) ? PlayingIndexOf(group) : 0;
     ShowImage(button, on ? Step_On[look] : Step_Off[look]);
 }
 
@@ -74,6 +43,11 @@ void GrooveboxEngine::SET_BUTTON_DOWN(int Related_Group, int Related_Sequence, i
     CRNT_BTN->onDown = [this, Related_Group, Related_Sequence, Related_Step, CRNT_BTN](int) {
         ButtonFunction(Related_Group, Related_Sequence, Related_Step, CRNT_BTN);
     };
+    // A step answers at once on the press; when the finger then swipes the grid sideways, the press
+    // was a scroll, and the step goes back to what it was.
+    CRNT_BTN->onSlide = [this, Related_Group, Related_Sequence, Related_Step, CRNT_BTN](int) {
+        ButtonFunction(Related_Group, Related_Sequence, Related_Step, CRNT_BTN);
+    };
 }
 
 void GrooveboxEngine::ButtonFunction(int WhichGroup, int WhichSequence, int WhichStep, ButtonView* button)
@@ -82,25 +56,17 @@ void GrooveboxEngine::ButtonFunction(int WhichGroup, int WhichSequence, int Whic
     if (!inGrid)
         Log::Warning("Step " + std::to_string(WhichStep) + " of row " + std::to_string(WhichSequence) +
                      " is outside the grid");
-    const auto r = static_cast<std::size_t>(WhichSequence);
-    const auto s = static_cast<std::size_t>(WhichStep);
-    if (inGrid && WhichGroup == kGroupLeads)
+    const std::optional<Group> group = GroupOfGridNumber(WhichGroup);
+    if (inGrid && group)
     {
-        bool& step = LEAD_SEQUENCE_STEPS[static_cast<std::size_t>(CURRENT_LEAD_SET)][r][s];
-        step = !step;
-        ShowImage(button, step ? Step_On[0] : Step_Off[0]);
-    }
-    else if (inGrid && (WhichGroup == kGroupDrums || WhichGroup == kGroupBass || WhichGroup == kGroupSamples))
-    {
-        const int group = WhichGroup == kGroupDrums ? 1 : WhichGroup == kGroupBass ? 2 : 3;
-        const int set = group == 1 ? CURRENT_DRUM_SET : group == 2 ? CURRENT_BASS_SET : CURRENT_SAMPLE_SET;
-        const auto pad = static_cast<std::size_t>(set + PadBaseOf(group));
-        bool& step = StepsOf(group)[static_cast<std::size_t>(set)][r][s];
-        step = !step;
-        if (Sequencer* voice = VoicesOf(group)[r])
-            voice->sequence[s].store(step, std::memory_order_relaxed);
-        ShowStepButton(group, button, step);
-        Seq_Active_indicator_int[pad] += step ? 1 : -1;
+        const int set = _patterns.CurrentSet(*group);
+        const bool on = _patterns.Toggle(*group, set, WhichSequence, WhichStep);
+        if (IsPlaying(*group))
+        {
+            if (Sequencer* voice = VoicesOf(*group)[static_cast<std::size_t>(WhichSequence)])
+                voice->sequence[static_cast<std::size_t>(WhichStep)].store(on, std::memory_order_relaxed);
+        }
+        ShowStepButton(*group, button, on);
     }
     CHECK_PAD_SEQ_ACTiViTY();
 }
@@ -116,34 +82,33 @@ void GrooveboxEngine::RefreshIndicator(int pad)
 
 void GrooveboxEngine::CHECK_PAD_SEQ_ACTiViTY()
 {
-    RefreshIndicator(CURRENT_DRUM_SET);
-    RefreshIndicator(CURRENT_BASS_SET + 4);
-    RefreshIndicator(CURRENT_SAMPLE_SET + 12);
+    for (Group group : kPlayingGroups)
+        RefreshIndicator(PadOf(group, _patterns.CurrentSet(group)));
 }
 
 void GrooveboxEngine::CHECK_ALL_PAD_SEQ_ACTiViTY()
 {
-    for (int p = 0; p < kPads; ++p)
-        if (PlayingGroupOfPad(p) != 0)
-            RefreshIndicator(p);
+    for (Group group : kPlayingGroups)
+        for (int set = 0; set < kSets; ++set)
+            RefreshIndicator(PadOf(group, set));
 }
 
-void GrooveboxEngine::ShowGroupButtons(int playingGroup, int count)
+void GrooveboxEngine::ShowGroupButtons(Group group, int count)
 {
     const int shown = std::clamp(count, 0, static_cast<int>(kSteps));
     for (int r = 0; r < kRows; ++r)
     {
-        auto& buttons = StepButtons(playingGroup, r);
+        auto& buttons = StepButtons(group, r);
         for (int s = 0; s < shown; ++s)
             if (buttons[static_cast<std::size_t>(s)] != nullptr)
                 buttons[static_cast<std::size_t>(s)]->SetShown(true);
     }
 }
 
-void GrooveboxEngine::HideGroupButtons(int playingGroup)
+void GrooveboxEngine::HideGroupButtons(Group group)
 {
     for (int r = 0; r < kRows; ++r)
-        for (ButtonView* button : StepButtons(playingGroup, r))
+        for (ButtonView* button : StepButtons(group, r))
             if (button != nullptr)
                 button->SetShown(false);
 }
@@ -152,21 +117,21 @@ void GrooveboxEngine::Enable_BEAT_sequencer_BUTTONS()
 {
     Disable_BASS_sequencer_BUTTONS();
     Disable_SAMPLE_sequencer_BUTTONS();
-    ShowGroupButtons(1, CURRENT_STEP_QUANTiTY);
+    ShowGroupButtons(Group::Drums, CURRENT_STEP_QUANTiTY);
 }
 
 void GrooveboxEngine::Enable_BASS_sequencer_BUTTONS()
 {
     Disable_BEAT_sequencer_BUTTONS();
     Disable_SAMPLE_sequencer_BUTTONS();
-    ShowGroupButtons(2, CURRENT_STEP_QUANTiTY);
+    ShowGroupButtons(Group::Bass, CURRENT_STEP_QUANTiTY);
 }
 
 void GrooveboxEngine::Enable_SAMPLE_sequencer_BUTTONS()
 {
     Disable_BEAT_sequencer_BUTTONS();
     Disable_BASS_sequencer_BUTTONS();
-    ShowGroupButtons(3, CURRENT_STEP_QUANTiTY);
+    ShowGroupButtons(Group::Samples, CURRENT_STEP_QUANTiTY);
 }
 
 void GrooveboxEngine::Enable_LEAD_sequencer_BUTTONS()
@@ -176,38 +141,38 @@ void GrooveboxEngine::Enable_LEAD_sequencer_BUTTONS()
     Disable_SAMPLE_sequencer_BUTTONS();
 }
 
-void GrooveboxEngine::Disable_BEAT_sequencer_BUTTONS() { HideGroupButtons(1); }
-void GrooveboxEngine::Disable_BASS_sequencer_BUTTONS() { HideGroupButtons(2); }
-void GrooveboxEngine::Disable_SAMPLE_sequencer_BUTTONS() { HideGroupButtons(3); }
+void GrooveboxEngine::Disable_BEAT_sequencer_BUTTONS() { HideGroupButtons(Group::Drums); }
+void GrooveboxEngine::Disable_BASS_sequencer_BUTTONS() { HideGroupButtons(Group::Bass); }
+void GrooveboxEngine::Disable_SAMPLE_sequencer_BUTTONS() { HideGroupButtons(Group::Samples); }
 void GrooveboxEngine::Disable_LEAD_sequencer_BUTTONS() {}
 
-void GrooveboxEngine::PadsOff(int firstPad)
+void GrooveboxEngine::PadsOff(Group group)
 {
     for (int i = 0; i < kSets; ++i)
-        ShowImage(PADS[static_cast<std::size_t>(firstPad + i)], Pad_Default);
+        ShowImage(PADS[static_cast<std::size_t>(PadOf(group, i))], Pad_Default);
 }
 
-void GrooveboxEngine::DRUM_PAD_LiT_OFF() { PadsOff(0); }
-void GrooveboxEngine::BASS_PAD_LiT_OFF() { PadsOff(4); }
-void GrooveboxEngine::SAMPLE_PAD_LiT_OFF() { PadsOff(12); }
+void GrooveboxEngine::DRUM_PAD_LiT_OFF() { PadsOff(Group::Drums); }
+void GrooveboxEngine::BASS_PAD_LiT_OFF() { PadsOff(Group::Bass); }
+void GrooveboxEngine::SAMPLE_PAD_LiT_OFF() { PadsOff(Group::Samples); }
 
-void GrooveboxEngine::ClocksOff(int firstPad)
+void GrooveboxEngine::ClocksOff(Group group)
 {
     for (int i = 0; i < kSets; ++i)
-        if (ImageView* clock = Seq_Clock[static_cast<std::size_t>(firstPad + i)])
+        if (ImageView* clock = Seq_Clock[static_cast<std::size_t>(PadOf(group, i))])
             clock->SetFillAmount(0.0f);
 }
 
-void GrooveboxEngine::OTHER_DRUM_PAD_TiMER_OFF() { ClocksOff(0); }
-void GrooveboxEngine::OTHER_BASS_PAD_TiMER_OFF() { ClocksOff(4); }
-void GrooveboxEngine::OTHER_SAMPLE_PAD_TiMER_OFF() { ClocksOff(12); }
+void GrooveboxEngine::OTHER_DRUM_PAD_TiMER_OFF() { ClocksOff(Group::Drums); }
+void GrooveboxEngine::OTHER_BASS_PAD_TiMER_OFF() { ClocksOff(Group::Bass); }
+void GrooveboxEngine::OTHER_SAMPLE_PAD_TiMER_OFF() { ClocksOff(Group::Samples); }
 
 void GrooveboxEngine::SET_SEQUENCER_NAMES()
 {
-    const int group = PlayingGroupOfPad(CURRENT_SET);
-    if (group == 0)
+    const std::optional<Group> group = GroupOfPad(CURRENT_SET);
+    if (!group || !IsPlaying(*group))
         return;
-    const auto& voices = VoicesOf(group);
+    const auto& voices = VoicesOf(*group);
     for (std::size_t r = 0; r < kRows; ++r)
     {
         if (Seq_Name_TV[r] == nullptr)

@@ -12,47 +12,49 @@
 
 namespace wf
 {
+bool GrooveboxEngine::TransportPlays() const
+{
+    // Until the master transport first plays (its voices still loading) the Play flag tells what is
+    // about to happen; from then on the transport itself, which the back key can start and stop too.
+    if (sequencerDriver == nullptr || !_transportHasPlayed)
+        return PLAY;
+    return sequencerDriver->IsPlaying();
+}
+
+void GrooveboxEngine::ShowTransportKeys()
+{
+    // Playing, paused and stopped each look their own way, so a musician always sees which it is.
+    const bool plays = TransportPlays();
+    _shownPlaying = plays;
+    ShowImage(PlayButton, plays ? LBtn_ON : _transport.paused ? LBtn_PAUSED : LBtn_OFF);
+    ShowImage(StopButton, STOPPED && !plays ? LBtn_ON : LBtn_OFF);
+}
+
 void GrooveboxEngine::PLAY_BUTTON_FUNCTiON()
 {
-    if (PLAY)
-    {
-        PLAY = false;
-        ShowImage(PlayButton, LBtn_OFF);
-    }
-    else
-    {
-        PLAY = true;
-        ShowImage(PlayButton, LBtn_ON);
+    if (_transport.PressPlay())
         Play_Stop_Helper();
-    }
+    ShowTransportKeys();
 }
 
 void GrooveboxEngine::Play_Stop_Helper()
 {
     STOPPED = false;
-    ShowImage(StopButton, LBtn_OFF);
+    ShowTransportKeys();
 }
 
 void GrooveboxEngine::STOP_BUTTON_FUNCTiON()
 {
-    if (STOPPED)
-    {
-        STOPPED = false;
-        ShowImage(StopButton, LBtn_OFF);
-    }
-    else
-    {
-        STOPPED = true;
-        ShowImage(StopButton, LBtn_ON);
+    if (_transport.PressStop())
         Stop_Play_Helper();
-    }
+    ShowTransportKeys();
     Leds_OFF();
 }
 
 void GrooveboxEngine::Stop_Play_Helper()
 {
     PLAY = false;
-    ShowImage(PlayButton, LBtn_OFF);
+    ShowTransportKeys();
 }
 
 void GrooveboxEngine::ApplyTempo()
@@ -66,39 +68,35 @@ void GrooveboxEngine::ApplyTempo()
 
 void GrooveboxEngine::RAiSE_TEMPO()
 {
-    if (CURRENT_TEMPO >= TEMPO_MAX)
-        return;
-    CURRENT_TEMPO = std::min(CURRENT_TEMPO + TEMPO_iNTERVAL, TEMPO_MAX);
-    ApplyTempo();
+    if (_transport.Raise())
+        ApplyTempo();
 }
 
 void GrooveboxEngine::DECREASE_TEMPO()
 {
-    if (CURRENT_TEMPO <= TEMPO_MiN)
-        return;
-    CURRENT_TEMPO = std::max(CURRENT_TEMPO - TEMPO_iNTERVAL, TEMPO_MiN);
-    ApplyTempo();
+    if (_transport.Lower())
+        ApplyTempo();
 }
 
 void GrooveboxEngine::SET_TEMPO(int tempo)
 {
-    // A stored tempo may be anything; the transport only knows the steps of the tempo buttons.
-    const int interval = std::max(1, TEMPO_iNTERVAL);
-    const int clamped = std::clamp(tempo, TEMPO_MiN, TEMPO_MAX);
-    CURRENT_TEMPO = std::clamp(TEMPO_MiN + (clamped - TEMPO_MiN + interval / 2) / interval * interval, TEMPO_MiN,
-                               TEMPO_MAX);
+    _transport.SetTempo(tempo);
     ApplyTempo();
+}
+
+void GrooveboxEngine::SetTempoTo(int tempo)
+{
+    if (_transport.SetExactTempo(tempo))
+        ApplyTempo();
 }
 
 Sequencer* GrooveboxEngine::FirstVoiceOf(int pad)
 {
-    if (pad >= 4 && pad <= 7)
-        return BASS_sequencer[0];
-    if (pad >= 12 && pad <= 15)
-        return SAMPLE_sequencer[0];
-    if (pad >= 0 && pad <= 11)
-        return BEAT_sequencer[0];
-    return nullptr;
+    // The lead pads follow the kick voice: they have no pattern of their own.
+    const std::optional<Group> group = GroupOfPad(pad);
+    if (!group)
+        return nullptr;
+    return VoicesOf(*group == Group::Leads ? Group::Drums : *group)[0];
 }
 
 int GrooveboxEngine::GET_CURRENT_STEP()
@@ -144,9 +142,9 @@ void GrooveboxEngine::Leds_OFF_ABSOLUTE()
 void GrooveboxEngine::SEQUENCE_TiMER_FUNCTiON()
 {
     const float d = static_cast<float>(std::clamp(Time().deltaTime, 0.0, 1.0));
-    const std::array<int, 3> pads{CURRENT_DRUM_SET, CURRENT_BASS_SET + 4, CURRENT_SAMPLE_SET + 12};
-    for (int p : pads)
+    for (Group group : kPlayingGroups)
     {
+        const int p = PadOf(group, _patterns.CurrentSet(group));
         if (p < 0 || p >= kPads || Seq_Active_indicator_int[static_cast<std::size_t>(p)] < 1)
             continue;
         const Sequencer* voice = FirstVoiceOf(p);
@@ -181,6 +179,10 @@ void GrooveboxEngine::Update()
 {
     if (!_started)
         return;
+    if (sequencerDriver != nullptr && sequencerDriver->IsPlaying())
+        _transportHasPlayed = true;
+    if (TransportPlays() != _shownPlaying)
+        ShowTransportKeys();
     const int step = GET_CURRENT_STEP();
     if (step != PREViOUS_STEP)
     {

@@ -3,7 +3,6 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_source_component.h"
-#include "platform/audio/mix_kernels.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 #include "platform/screen/screen_object.h"
@@ -16,48 +15,6 @@ namespace wf
 {
 namespace
 {
-// Adds one reader (a hit or a tail) into out[from, to) at `rate` clip frames per output frame; false
-// once it has played its last frame. Rate 1 adds the clip values frame for frame.
-bool MixReader(float* out, int from, int to, int channels, const float* data, std::int64_t frames,
-               int clipChannels, double& position, double rate) noexcept
-{
-    if (rate == 1.0 && clipChannels == channels && position == std::floor(position))
-    {
-        const auto start = static_cast<std::int64_t>(position);
-        const auto count = std::min<std::int64_t>(to - from, frames - start);
-        if (count > 0)
-        {
-            AddInto(out + static_cast<std::ptrdiff_t>(from) * channels, data + start * clipChannels,
-                    static_cast<int>(count * channels));
-            position += static_cast<double>(count);
-        }
-        return position < static_cast<double>(frames);
-    }
-    for (int f = from; f < to; ++f)
-    {
-        if (position >= static_cast<double>(frames))
-            return false;
-        const auto i0 = static_cast<std::int64_t>(position);
-        const auto frac = static_cast<float>(position - static_cast<double>(i0));
-        const bool hasNext = i0 + 1 < frames;
-        float* target = out + static_cast<std::ptrdiff_t>(f) * channels;
-        for (int c = 0; c < channels; ++c)
-        {
-            const int source = std::min(c, clipChannels - 1);
-            const float a = data[i0 * clipChannels + source];
-            if (frac == 0.0f)
-                target[c] += a;
-            else
-            {
-                const float b = hasNext ? data[(i0 + 1) * clipChannels + source] : 0.0f;
-                target[c] += a + (b - a) * frac;
-            }
-        }
-        position += rate;
-    }
-    return position < static_cast<double>(frames);
-}
-
 // The first frame g in [from, frames) with S + g ≥ tick, or `frames` when the block holds none.
 int FirstStepFrame(std::int64_t blockStart, double tick, int from, int frames) noexcept
 {
@@ -166,11 +123,14 @@ void Sequencer::SetAudioClip(std::shared_ptr<const AudioClip> newClip)
         _clipData = data;
         _clipFrames = clip ? clip->Frames() : 0;
         _clipChannels = clip ? clip->Channels() : 0;
-        if (_index >= static_cast<double>(_clipFrames))
-            _index = -1.0;
+        // The current hit goes on from the same position in the new sound, as far as that reaches.
+        if (_index.IsReading() && _clipData)
+            _index = ClipReader(_clipData->data(), _clipFrames, _clipChannels, _index.Rate(), _index.Position());
+        else
+            _index.Clear();
         if (old && old != data)
             for (int i = 0; i < _tailCount; ++i)
-                tailsUseOld = tailsUseOld || _backBuffer[static_cast<std::size_t>(i)].data == old->data();
+                tailsUseOld = tailsUseOld || _backBuffer[static_cast<std::size_t>(i)].Data() == old->data();
     }
     // Sounding tails still read the old data: keep it until they end; otherwise it goes here.
     if (tailsUseOld)
@@ -213,7 +173,7 @@ void Sequencer::ReleaseRetiredClipData()
         AudioLockGuard guard(_stateLock);
         for (int i = 0; i < _tailCount; ++i)
             for (std::size_t r = 0; r < _retiredClipData.size(); ++r)
-                if (_backBuffer[static_cast<std::size_t>(i)].data == _retiredClipData[r]->data())
+                if (_backBuffer[static_cast<std::size_t>(i)].Data() == _retiredClipData[r]->data())
                     used[r] = true;
     }
     std::size_t kept = 0;
@@ -299,7 +259,7 @@ void Sequencer::StopInternal()
         _clipFrames = 0;
         _clipChannels = 0;
         // No current hit: a start after a stop sounds nothing until its first step fires.
-        _index = -1.0;
+        _index.Clear();
         _currentStep.store(0);
         _tailCount = 0;
         _backBufferExists = false;
@@ -537,25 +497,25 @@ void Sequencer::Render(float* data, int frames, int channels) noexcept
 
 void Sequencer::RenderSounding(float* data, int from, int to, int channels) noexcept
 {
+    float* out = data + static_cast<std::ptrdiff_t>(from) * channels;
     // Tails, oldest first; a tail that ends leaves the list at once, keeping the order of the rest.
     int kept = 0;
     for (int i = 0; i < _tailCount; ++i)
     {
         BackBuffer& tail = _backBuffer[static_cast<std::size_t>(i)];
-        if (MixReader(data, from, to, channels, tail.data, tail.frames, tail.channels, tail.index, tail.rate))
+        if (tail.AddTo(out, to - from, channels))
             _backBuffer[static_cast<std::size_t>(kept++)] = tail;
     }
     _tailCount = kept;
 
-    if (_index >= 0.0 &&
-        !MixReader(data, from, to, channels, _clipData->data(), _clipFrames, _clipChannels, _index, _hitRate))
-        _index = -1.0;
+    if (_index.IsReading() && !_index.AddTo(out, to - from, channels))
+        _index.Clear();
 }
 
 void Sequencer::MoveHitToBackBuffer() noexcept
 {
     const int most = maxBackBufferSize.load(std::memory_order_relaxed);
-    if (most <= 0 || _index < 0.0 || _index >= static_cast<double>(_clipFrames))
+    if (most <= 0 || !_index.IsReading())
         return;
     if (!_backBufferExists)
     {
@@ -565,8 +525,7 @@ void Sequencer::MoveHitToBackBuffer() noexcept
     }
     if (_tailCount >= std::min(most, static_cast<int>(_backBuffer.size())))
         return; // full: the hit is cut
-    _backBuffer[static_cast<std::size_t>(_tailCount++)] =
-        BackBuffer{_clipData->data(), _clipFrames, _clipChannels, _index, _hitRate};
+    _backBuffer[static_cast<std::size_t>(_tailCount++)] = _index;
 }
 
 void Sequencer::FireStep(double tick, int signature) noexcept
@@ -580,21 +539,25 @@ void Sequencer::FireStep(double tick, int signature) noexcept
     _stepsFired.fetch_add(1, std::memory_order_relaxed);
     if (sequence[static_cast<std::size_t>(k - 1)].load(std::memory_order_relaxed))
     {
-        _index = 0.0;
-        _hitRate = _blockRate;
+        StartHit();
         if (_hasOnBeat.load(std::memory_order_relaxed))
             _fireBeatEvent.fetch_add(1);
     }
     else
-        _index = -1.0;
+        _index.Clear();
     if (_hasOnAnyStep.load(std::memory_order_relaxed))
         _fireAnyStepEvent.fetch_add(1);
 }
 
+void Sequencer::StartHit() noexcept
+{
+    // The clip restarts from its first frame at the source's pitch of this block.
+    _index = ClipReader(_clipData->data(), _clipFrames, _clipChannels, _blockRate);
+}
+
 void Sequencer::Seek(double percentage, double tick, int signature) noexcept
 {
-    _index = 0.0;
-    _hitRate = _blockRate;
+    StartHit();
     _tailCount = 0;
     const double loop = tick * signature;
     const double step = std::clamp(loop * percentage / (loop / signature), 0.0, static_cast<double>(signature));

@@ -13,6 +13,7 @@
 #include "engine/sequencer_base.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_lock.h"
+#include "platform/audio/clip_reader.h"
 
 #include <array>
 #include <atomic>
@@ -143,16 +144,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    // One sounding tail: the clip data it came from (kept alive by the voice), its read position in
-    // frames and the read rate its hit started with.
-    struct BackBuffer
-    {
-        const float* data = nullptr;
-        std::int64_t frames = 0;
-        int channels = 0;
-        double index = 0.0;
-        double rate = 1.0;
-    };
+    // One sounding tail: a reader of the clip data it came from (kept alive by the voice), with its own
+    // read position in frames and the read rate its hit started with.
+    using BackBuffer = ClipReader;
 
     Routine Init();
     void PlayInternal();
@@ -172,6 +166,7 @@ private:
     void RenderSounding(float* data, int from, int to, int channels) noexcept;
     void MoveHitToBackBuffer() noexcept;
     void FireStep(double tick, int signature) noexcept;
+    void StartHit() noexcept;
     void Seek(double percentage, double tick, int signature) noexcept;
 
     std::shared_ptr<AudioSource> _audioSource;
@@ -181,10 +176,9 @@ private:
     ClipSamples _clipData;
     std::int64_t _clipFrames = 0;
     int _clipChannels = 0;
-    double _index = -1.0; // read position of the current hit in frames; −1: no current hit
-    double _hitRate = 1.0;   // read rate of the current hit
+    ClipReader _index;       // the current hit with its read position in frames; not reading: no current hit
     double _blockRate = 1.0; // the source's pitch, read once per block
-    double _nextTick = 0.0; // audio-clock frame of the next step
+    double _nextTick = 0.0;  // audio-clock frame of the next step
     // Steps are counted from an origin rather than summed, so rounding never moves a step by a
     // frame: _nextTick = _tickOrigin + _ticksSinceOrigin × _originTick, re-anchored when P changes.
     double _tickOrigin = 0.0;

@@ -5,7 +5,7 @@
 #include "platform/log.h"
 #include "platform/screen/canvas_group.h"
 #include "platform/screen/screen_object.h"
-#include "shell/key_store.h"
+#include "platform/preference_store.h"
 
 namespace wf
 {
@@ -14,7 +14,7 @@ namespace
 constexpr int kMainScreen = 1;
 }
 
-ServiceSplashScreen::ServiceSplashScreen(Screens& screens, KeyStore& store, StartupService& first,
+ServiceSplashScreen::ServiceSplashScreen(Screens& screens, PreferenceStore& store, StartupService& first,
                                          StartupService& second)
     : _screens(screens), _store(store), _first(first), _second(second)
 {

@@ -11,12 +11,12 @@
 namespace wf
 {
 class CanvasGroup;
-class KeyStore;
+class PreferenceStore;
 
 class ServiceSplashScreen : public Behaviour
 {
 public:
-    ServiceSplashScreen(Screens& screens, KeyStore& store, StartupService& first, StartupService& second);
+    ServiceSplashScreen(Screens& screens, PreferenceStore& store, StartupService& first, StartupService& second);
 
     CanvasGroup* splashScreen = nullptr; // the splash picture whose opacity fades
     float fadeDuration = 1.0f;
@@ -41,7 +41,7 @@ private:
     Routine DelayedSplashFadeOut();
 
     Screens& _screens;
-    KeyStore& _store;
+    PreferenceStore& _store;
     StartupService& _first;
     StartupService& _second;
     ReadySignal _firstReady, _secondReady;

@@ -6,7 +6,7 @@
 
 namespace wf
 {
-class KeyStore;
+class PreferenceStore;
 
 // Removes its object DestroyTime seconds after it starts.
 class Destroyer : public Behaviour
@@ -34,13 +34,13 @@ protected:
 class info : public Behaviour
 {
 public:
-    explicit info(KeyStore& store) : _store(store) {}
+    explicit info(PreferenceStore& store) : _store(store) {}
 
 protected:
     void Start() override;
 
 private:
-    KeyStore& _store;
+    PreferenceStore& _store;
 };
 
 // A wait on real (unscaled) time: co_await WaitForRealSeconds{2.0};

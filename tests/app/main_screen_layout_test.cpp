@@ -312,7 +312,7 @@ TEST(MainScreenLayout, GridScrollsWhenMoreThanSixteenStepsAreShown)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.steps);
-        rig.parts.engine->CURRENT_STEP_QUANTiTY = c.steps;
+        rig.parts.engine->STEP_CONTROL_BUTTON_FUNCTiON(c.steps);
         rig.Frames(1);
         EXPECT_EQ(scroll->ContentWidth(), row.FindNth<ButtonView>(c.steps - 1)->getRight());
         EXPECT_EQ(scroll->ContentWidth() > page, c.scrolls);
@@ -321,7 +321,7 @@ TEST(MainScreenLayout, GridScrollsWhenMoreThanSixteenStepsAreShown)
             EXPECT_EQ(scroll->HorizontalPosition(), 0.0);
         }
     }
-    rig.parts.engine->CURRENT_STEP_QUANTiTY = 32;
+    rig.parts.engine->STEP_CONTROL_BUTTON_FUNCTiON(32);
     rig.Frames(1);
     scroll->SetHorizontalPosition(1.0);
     EXPECT_DOUBLE_EQ(scroll->HorizontalPosition(), 1.0);

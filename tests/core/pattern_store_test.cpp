@@ -52,7 +52,7 @@ TEST_P(StepCount, VoicesTakeTheCountAndItsFactorAndStepsLastTheirLength)
     const int hits = std::min(c.steps, 4);
     ASSERT_TRUE(screen.StopTransport());
     for (int s = 0; s < hits; ++s)
-        ASSERT_TRUE(screen.PressStep(1, 0, s));
+        ASSERT_TRUE(screen.PressStep(Group::Drums, 0, s));
     ASSERT_TRUE(screen.Press("PlayButton"));
     screen.ClearRendered();
     const double step = MainScreenHarness::kSampleRate * c.timeFactor / 120.0 * 4.0 / c.steps;
@@ -117,13 +117,13 @@ TEST(PatternStore, SelectingAnotherGroupKeepsTheFirstGroupsSetPlaying)
     screen.RunFrames(1);
     GrooveboxEngine& engine = screen.Engine();
     engine.SET_DRUM_SEQUENCE_VARiABLES(1);
-    ASSERT_TRUE(screen.PressStep(1, 3, 7));
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 3, 7));
     engine.SET_BASS_SEQUENCE_VARiABLES(0);
     EXPECT_EQ(engine.CURRENT_SET, 4);
     EXPECT_EQ(engine.CURRENT_DRUM_SET, 1);
     EXPECT_EQ(engine.ACTiVE_SET, 2);
     EXPECT_TRUE(screen.Voice(3).sequence[7].load()) << "drum voices keep set 1";
-    ASSERT_TRUE(screen.PressStep(2, 3, 7));
+    ASSERT_TRUE(screen.PressStep(Group::Bass, 3, 7));
     EXPECT_TRUE(engine.BASS_SEQUENCE_STEPS[0][3][7]);
     EXPECT_TRUE(engine.DRUM_SEQUENCE_STEPS[1][3][7]);
     EXPECT_FALSE(engine.DRUM_SEQUENCE_STEPS[0][3][7]);
@@ -156,8 +156,8 @@ TEST(PatternStore, SelectingASetLoadsAllSixtyFourStepsIntoTheVoices)
     engine.SET_DRUM_SEQUENCE_VARiABLES(2);
     EXPECT_TRUE(screen.Voice(4).sequence[63].load());
     EXPECT_TRUE(screen.Voice(4).sequence[1].load());
-    EXPECT_EQ(ShownImage(*engine.StepButtons(1, 4)[63]), "Step_On");
-    EXPECT_EQ(ShownImage(*engine.StepButtons(1, 4)[2]), "Step_Off");
+    EXPECT_EQ(ShownImage(*engine.StepButtons(Group::Drums, 4)[63]), "Step_On");
+    EXPECT_EQ(ShownImage(*engine.StepButtons(Group::Drums, 4)[2]), "Step_Off");
 }
 
 TEST(PatternStore, ClearingKeepsHiddenStepsAndTheirCountComesBack)
@@ -168,8 +168,8 @@ TEST(PatternStore, ClearingKeepsHiddenStepsAndTheirCountComesBack)
     screen.Voice(0).SetAudioClip(ClickClip());
     engine.STEP_CONTROL_BUTTON_FUNCTiON(32);
     for (int step : {4, 20})
-        ASSERT_TRUE(screen.PressStep(1, 0, step));
-    ASSERT_TRUE(screen.PressStep(1, 5, 9));
+        ASSERT_TRUE(screen.PressStep(Group::Drums, 0, step));
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 5, 9));
     engine.STEP_CONTROL_BUTTON_FUNCTiON(16);
     engine.Seq_Clock[0]->SetFillAmount(0.7f);
 
@@ -177,7 +177,7 @@ TEST(PatternStore, ClearingKeepsHiddenStepsAndTheirCountComesBack)
     EXPECT_FALSE(engine.DRUM_SEQUENCE_STEPS[0][0][4]);
     EXPECT_FALSE(engine.DRUM_SEQUENCE_STEPS[0][5][9]);
     EXPECT_FALSE(screen.Voice(0).sequence[4].load());
-    EXPECT_EQ(ShownImage(*engine.StepButtons(1, 0)[4]), "Step_Off");
+    EXPECT_EQ(ShownImage(*engine.StepButtons(Group::Drums, 0)[4]), "Step_Off");
     EXPECT_TRUE(engine.DRUM_SEQUENCE_STEPS[0][0][20]);
     EXPECT_TRUE(screen.Voice(0).sequence[20].load());
     EXPECT_EQ(engine.Seq_Clock[0]->FillAmount(), 0.0f);
@@ -186,12 +186,12 @@ TEST(PatternStore, ClearingKeepsHiddenStepsAndTheirCountComesBack)
     EXPECT_EQ(engine.Seq_Active_indicator_int[0], 1);
 
     engine.STEP_CONTROL_BUTTON_FUNCTiON(32);
-    EXPECT_EQ(ShownImage(*engine.StepButtons(1, 0)[20]), "Step_On");
-    ASSERT_TRUE(screen.PressStep(1, 0, 20));
+    EXPECT_EQ(ShownImage(*engine.StepButtons(Group::Drums, 0)[20]), "Step_On");
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 0, 20));
     EXPECT_EQ(engine.Seq_Active_indicator_int[0], 0);
 
     // Heard: with step 20 back on, one hit per 32-step loop.
-    ASSERT_TRUE(screen.PressStep(1, 0, 20));
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 0, 20));
     ASSERT_TRUE(screen.RunUntilPlaying());
     screen.ClearRendered();
     screen.RunFrames(2 * 240 + 10);
@@ -205,7 +205,7 @@ TEST(PatternStore, ClearingALeadSetChangesNoPlayingGroup)
     MainScreenHarness screen;
     screen.RunFrames(1);
     GrooveboxEngine& engine = screen.Engine();
-    ASSERT_TRUE(screen.PressStep(1, 0, 3));
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 0, 3));
     engine.SET_LEAD_SEQUENCE_VARiABLES(1);
     engine.CLEAR_SEQUENCE_STEPS();
     EXPECT_TRUE(engine.DRUM_SEQUENCE_STEPS[0][0][3]);

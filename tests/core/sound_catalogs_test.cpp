@@ -1,6 +1,7 @@
 // Row sounds by catalog name under their group's folder, and the effects panel's row buttons
 // carrying the grid's row names.
 #include "core/groovebox_engine.h"
+#include "library/catalog_sounds.h"
 #include "engine/sequencer.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/juce_pch.h"
@@ -17,16 +18,15 @@ namespace
 {
 TEST(SoundCatalogFolders, EachPlayingGroupHasItsFolder)
 {
-    EXPECT_EQ(GrooveboxEngine::FolderOfGroup(1), "Drum/");
-    EXPECT_EQ(GrooveboxEngine::FolderOfGroup(2), "Bass/");
-    EXPECT_EQ(GrooveboxEngine::FolderOfGroup(3), "Bass/");
-    EXPECT_EQ(GrooveboxEngine::FolderOfGroup(0), "");
-    EXPECT_EQ(GrooveboxEngine::FolderOfGroup(4), "");
+    EXPECT_EQ(FolderOf(Group::Drums), "Drum/");
+    EXPECT_EQ(FolderOf(Group::Bass), "Bass/");
+    EXPECT_EQ(FolderOf(Group::Samples), "Bass/");
+    EXPECT_EQ(FolderOf(Group::Leads), "");
 }
 
 struct RowSoundCase
 {
-    int playingGroup;
+    Group group;
     const char* name;
     bool found;
 };
@@ -42,10 +42,10 @@ TEST_P(RowSound, NameResolvesOnlyUnderItsGroupsFolderAndVerbatim)
     screen.RunFrames(3);
     GrooveboxEngine& engine = screen.Engine();
     const int row = 1;
-    Sequencer& voice = *engine.VoicesOf(c.playingGroup)[row];
+    Sequencer& voice = *engine.VoicesOf(c.group)[row];
     ASSERT_TRUE(voice.IsReady());
 
-    EXPECT_EQ(engine.SetRowSound(c.playingGroup, row, c.name), c.found);
+    EXPECT_EQ(engine.SetRowSound(c.group, row, c.name), c.found);
     if (c.found)
     {
         ASSERT_NE(voice.clip, nullptr);
@@ -56,21 +56,26 @@ TEST_P(RowSound, NameResolvesOnlyUnderItsGroupsFolderAndVerbatim)
     }
     else
     {
-        EXPECT_EQ(voice.clip, nullptr);
-        EXPECT_FALSE(voice.IsReady()) << "a name with no sound leaves the row silent";
+        // The row plays silence under the name it was given and keeps stepping.
+        ASSERT_NE(voice.clip, nullptr);
+        EXPECT_EQ(voice.clip->Name(), c.name);
+        EXPECT_EQ(voice.clip->Frames(), 1);
+        const int before = static_cast<int>(voice.StepsFired());
+        screen.RunFrames(30);
+        EXPECT_GT(static_cast<int>(voice.StepsFired()), before) << "the row goes on stepping";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RowSound,
-    ::testing::Values(RowSoundCase{1, "Rim Shot 5", true}, RowSoundCase{1, "Open hat", true},
-                      RowSoundCase{1, "open hat", false}, RowSoundCase{1, "Bass 1", false},
-                      RowSoundCase{2, "Bass 1", true}, RowSoundCase{2, "Kick", false},
-                      RowSoundCase{3, "Sample A", true}, RowSoundCase{3, "BASSPHRASE 1", true},
-                      RowSoundCase{3, "Snare", false}, RowSoundCase{1, "../Bass/Bass 1", false},
-                      RowSoundCase{1, "Kick.wav", false}, RowSoundCase{2, "", false}),
+    ::testing::Values(RowSoundCase{Group::Drums, "Rim Shot 5", true}, RowSoundCase{Group::Drums, "Open hat", true},
+                      RowSoundCase{Group::Drums, "open hat", false}, RowSoundCase{Group::Drums, "Bass 1", false},
+                      RowSoundCase{Group::Bass, "Bass 1", true}, RowSoundCase{Group::Bass, "Kick", false},
+                      RowSoundCase{Group::Samples, "Sample A", true}, RowSoundCase{Group::Samples, "BASSPHRASE 1", true},
+                      RowSoundCase{Group::Samples, "Snare", false}, RowSoundCase{Group::Drums, "../Bass/Bass 1", false},
+                      RowSoundCase{Group::Drums, "Kick.wav", false}, RowSoundCase{Group::Bass, "", false}),
     [](const auto& info) {
-        return "Group" + std::to_string(info.param.playingGroup) + "_" + test::CaseName(info.param.name);
+        return "Group" + std::to_string(PlayingNumberOf(info.param.group)) + "_" + test::CaseName(info.param.name);
     });
 
 TEST(SoundCatalogs, EffectsPanelRowButtonsTakeTheGridsRowNames)
@@ -87,7 +92,7 @@ TEST(SoundCatalogs, EffectsPanelRowButtonsTakeTheGridsRowNames)
         captions[k] = &button.AddChild<TextView>("Caption", "", "old");
         engine.FX_ADDON_BUTTONS[k] = &button;
     }
-    ASSERT_TRUE(engine.SetRowSound(2, 3, "DubBass7"));
+    ASSERT_TRUE(engine.SetRowSound(Group::Bass, 3, "DubBass7"));
     ASSERT_TRUE(screen.Press("BASS_PAD_2"));
     EXPECT_EQ(captions[0]->Text(), "old");
     for (std::size_t k = 1; k <= 6; ++k)

@@ -8,6 +8,7 @@
 #include "platform/screen/image_view.h"
 #include "platform/screen/text_view.h"
 #include "support/main_screen_harness.h"
+#include "support/offline_audio_log.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(MainScreenStartup, FirstStartWithAnEmptyStore)
         EXPECT_FALSE(screen.Find(hidden).Shown()) << hidden;
 
     // Every voice of the three playing groups is in place, the drum grid shows 16 columns, the others none.
-    for (int group = 1; group <= 3; ++group)
+    for (Group group : kPlayingGroups)
         for (int row = 0; row < GrooveboxEngine::kRows; ++row)
         {
             ASSERT_NE(engine.VoicesOf(group)[static_cast<std::size_t>(row)], nullptr);
@@ -47,8 +48,8 @@ TEST(MainScreenStartup, FirstStartWithAnEmptyStore)
             for (int step = 0; step < GrooveboxEngine::kSteps; ++step)
             {
                 ASSERT_NE(buttons[static_cast<std::size_t>(step)], nullptr);
-                EXPECT_EQ(buttons[static_cast<std::size_t>(step)]->Shown(), group == 1 && step < 16)
-                    << "group " << group << " row " << row << " step " << step;
+                EXPECT_EQ(buttons[static_cast<std::size_t>(step)]->Shown(), group == Group::Drums && step < 16)
+                    << "group " << NameOf(group) << " row " << row << " step " << step;
             }
         }
     EXPECT_EQ(ShownImage(*engine.PADS[0]), engine.Pad_Active.name);
@@ -98,14 +99,17 @@ TEST(MainScreenStartup, TransportStartsOnceTheVoicesAreReadyAndTheLightsFollowTh
 
 TEST(MainScreenStartup, TutorialIsOfferedAfterOneAndAHalfSeconds)
 {
+    test::CapturedLog log;
     MainScreenHarness screen;
     screen.RunFrames(1);
     GrooveboxEngine& engine = screen.Engine();
     EXPECT_TRUE(engine.IsInvoking("ASK_FOR_TUTORiAL"));
     screen.RunFrames(80); // 1.35 s after the start
     EXPECT_TRUE(engine.IsInvoking("ASK_FOR_TUTORiAL"));
+    EXPECT_EQ(log.Count("Tutorial offered"), 0);
     screen.RunFrames(12); // 1.55 s
     EXPECT_FALSE(engine.IsInvoking("ASK_FOR_TUTORiAL"));
+    EXPECT_EQ(log.Count("Tutorial offered"), 1) << "the offer is made, not cancelled";
 }
 
 TEST(MainScreenOptions, PanelOpensOnOddPressesAndClosesOnEvenOnes)

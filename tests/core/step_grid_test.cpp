@@ -22,7 +22,7 @@ juce::Colour ColourOf(Rgba c) { return juce::Colour::fromFloatRGBA(c.r, c.g, c.b
 struct GroupCase
 {
     const char* pad;    // the pad that selects the set
-    int playingGroup;   // 1 drums, 2 bass, 3 samples
+    Group group;
     int set;
     int padIndex;
 };
@@ -39,15 +39,15 @@ TEST_P(StepToggle, TapOnThenOffUpdatesButtonVoiceArrayCountAndIndicator)
     GrooveboxEngine& engine = screen.Engine();
     ASSERT_TRUE(screen.Press(g.pad));
     const int row = 2, step = 5;
-    Sequencer& voice = *engine.VoicesOf(g.playingGroup)[row];
-    ButtonView& button = *engine.StepButtons(g.playingGroup, row)[step];
+    Sequencer& voice = *engine.VoicesOf(g.group)[row];
+    ButtonView& button = *engine.StepButtons(g.group, row)[step];
     ImageView* indicator = engine.Seq_Active_indicator[static_cast<std::size_t>(g.padIndex)];
     ASSERT_NE(indicator, nullptr);
 
     for (bool on : {true, false})
     {
         ASSERT_TRUE(screen.Press(button));
-        EXPECT_EQ(engine.StepsOf(g.playingGroup)[g.set][row][step], on);
+        EXPECT_EQ(engine.StepsOf(g.group)[g.set][row][step], on);
         EXPECT_EQ(voice.sequence[step].load(), on);
         EXPECT_EQ(ShownImage(button), on ? "Step_On" : "Step_Off");
         EXPECT_EQ(engine.Seq_Active_indicator_int[static_cast<std::size_t>(g.padIndex)], on ? 1 : 0);
@@ -56,15 +56,15 @@ TEST_P(StepToggle, TapOnThenOffUpdatesButtonVoiceArrayCountAndIndicator)
     }
     // Only the edited set changed.
     for (int set = 0; set < GrooveboxEngine::kSets; ++set)
-        for (int group = 1; group <= 3; ++group)
+        for (Group group : kPlayingGroups)
             for (const auto& r : engine.StepsOf(group)[set])
                 for (bool s : r)
                     EXPECT_FALSE(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, StepToggle,
-                         ::testing::Values(GroupCase{"DRUM_PAD_2", 1, 1, 1}, GroupCase{"BASS_PAD_1", 2, 0, 4},
-                                           GroupCase{"SAMPLE_PAD_4", 3, 3, 15}),
+                         ::testing::Values(GroupCase{"DRUM_PAD_2", Group::Drums, 1, 1}, GroupCase{"BASS_PAD_1", Group::Bass, 0, 4},
+                                           GroupCase{"SAMPLE_PAD_4", Group::Samples, 3, 15}),
                          [](const auto& info) { return std::string(info.param.pad); });
 
 TEST(StepGrid, HiddenStepCannotBePressedButKeepsItsValue)
@@ -73,9 +73,9 @@ TEST(StepGrid, HiddenStepCannotBePressedButKeepsItsValue)
     screen.RunFrames(1);
     GrooveboxEngine& engine = screen.Engine();
     engine.STEP_CONTROL_BUTTON_FUNCTiON(32);
-    ASSERT_TRUE(screen.PressStep(1, 0, 20));
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 0, 20));
     engine.STEP_CONTROL_BUTTON_FUNCTiON(16);
-    EXPECT_FALSE(screen.PressStep(1, 0, 20));
+    EXPECT_FALSE(screen.PressStep(Group::Drums, 0, 20));
     EXPECT_TRUE(engine.DRUM_SEQUENCE_STEPS[0][0][20]);
     EXPECT_TRUE(screen.Voice(0).sequence[20].load());
 }
@@ -101,9 +101,9 @@ TEST(StepGrid, SelectingABassSetShowsItsPadNamesAndEmptiesItsClocks)
         EXPECT_EQ(engine.Seq_Name_TV[r]->Text(), engine.BASS_sequencer[r]->clip->Name());
     for (int step = 0; step < GrooveboxEngine::kSteps; ++step)
     {
-        EXPECT_EQ(engine.StepButtons(2, 0)[step]->Shown(), step < 16) << step;
-        EXPECT_FALSE(engine.StepButtons(1, 0)[step]->Shown()) << step;
-        EXPECT_FALSE(engine.StepButtons(3, 0)[step]->Shown()) << step;
+        EXPECT_EQ(engine.StepButtons(Group::Bass, 0)[step]->Shown(), step < 16) << step;
+        EXPECT_FALSE(engine.StepButtons(Group::Drums, 0)[step]->Shown()) << step;
+        EXPECT_FALSE(engine.StepButtons(Group::Samples, 0)[step]->Shown()) << step;
     }
 }
 
@@ -121,17 +121,17 @@ TEST(StepGrid, LeadPadLastLeavesRowNamesAndShowsEveryGroupsColumnsOnACountChange
     EXPECT_EQ(engine.ACTiVE_SET, 1);
     for (std::size_t r = 0; r < names.size(); ++r)
         EXPECT_EQ(engine.Seq_Name_TV[r]->Text(), names[r]);
-    for (int group = 1; group <= 3; ++group)
-        EXPECT_FALSE(engine.StepButtons(group, 0)[0]->Shown()) << group;
+    for (Group group : kPlayingGroups)
+        EXPECT_FALSE(engine.StepButtons(group, 0)[0]->Shown()) << NameOf(group);
 
     engine.STEP_CONTROL_BUTTON_FUNCTiON(24);
     EXPECT_EQ(engine.SET_STEP_QUANTiTY[10], 24);
     EXPECT_EQ(engine.SET_STEP_QUANTiTY[0], 16);
     for (int v = 0; v < 18; ++v)
         EXPECT_EQ(screen.Voice(v).signatureLo.load(), 16) << v;
-    for (int group = 1; group <= 3; ++group)
+    for (Group group : kPlayingGroups)
         for (int step = 0; step < GrooveboxEngine::kSteps; ++step)
-            EXPECT_EQ(engine.StepButtons(group, 5)[step]->Shown(), step < 24) << group << " " << step;
+            EXPECT_EQ(engine.StepButtons(group, 5)[step]->Shown(), step < 24) << NameOf(group) << " " << step;
     // The step lights follow the kick voice while a lead pad is current.
     EXPECT_EQ(engine.GET_CURRENT_STEP(), screen.Voice(0).CurrentStep());
 }
@@ -143,7 +143,7 @@ TEST(StepGrid, TappedStepsAreHeardOnTheirFrames)
     screen.Voice(0).SetAudioClip(ClickClip());
     ASSERT_TRUE(screen.StopTransport());
     for (int step : {0, 4, 10})
-        ASSERT_TRUE(screen.PressStep(1, 0, step));
+        ASSERT_TRUE(screen.PressStep(Group::Drums, 0, step));
     const std::int64_t start = screen.AudioClockFrames();
     ASSERT_TRUE(screen.Press("PlayButton"));
     screen.RunFrames(2 * 120 + 30); // two loops of two seconds and the start of a third
@@ -165,12 +165,12 @@ TEST(StepGrid, StepTappedWhilePlayingSoundsFromTheNextPass)
     screen.RunFrames(1);
     screen.Voice(0).SetAudioClip(ClickClip());
     ASSERT_TRUE(screen.StopTransport());
-    ASSERT_TRUE(screen.PressStep(1, 0, 0));
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 0, 0));
     const std::int64_t start = screen.AudioClockFrames();
     ASSERT_TRUE(screen.Press("PlayButton"));
     screen.RunFrames(30); // half a second: step 4 has passed
-    ASSERT_TRUE(screen.PressStep(1, 0, 2)); // already passed in this loop
-    ASSERT_TRUE(screen.PressStep(1, 0, 8));
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 0, 2)); // already passed in this loop
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 0, 8));
     screen.RunFrames(160);
     const auto onsets = FindOnsets(screen.Rendered(), MainScreenHarness::kChannels, 0.05f, 100);
     const std::vector<std::int64_t> expected{0, 8, 16, 18, 24};
@@ -186,9 +186,9 @@ TEST(StepGrid, PadChangedWhilePlayingKeepsTheGroupsStepPosition)
     GrooveboxEngine& engine = screen.Engine();
     screen.Voice(0).SetAudioClip(ClickClip());
     ASSERT_TRUE(screen.StopTransport());
-    ASSERT_TRUE(screen.PressStep(1, 0, 0)); // set 1 (pad index 0): a hit on step 0
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 0, 0)); // set 1 (pad index 0): a hit on step 0
     ASSERT_TRUE(screen.Press("DRUM_PAD_2"));
-    ASSERT_TRUE(screen.PressStep(1, 0, 8)); // set 2 (pad index 1): a hit on step 8
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 0, 8)); // set 2 (pad index 1): a hit on step 8
     ASSERT_TRUE(screen.Press("DRUM_PAD_1"));
     const std::int64_t start = screen.AudioClockFrames();
     ASSERT_TRUE(screen.Press("PlayButton"));

@@ -82,13 +82,11 @@ TEST_P(Transport, ControlsMoveTheVoicesAndFlagsAsTheTableSays)
     EXPECT_EQ(screen.Driver().IsPlaying(), c.playing);
     EXPECT_EQ(engine.PLAY, c.PLAY);
     EXPECT_EQ(engine.STOPPED, c.STOPPED);
-    // A control never switched still shows the layout's first look: Play on, Stop off.
-    const auto shown = [](const ScreenObject& control, const char* first) {
-        const std::string name = ShownImage(control);
-        return name.empty() ? std::string(first) : name;
-    };
-    EXPECT_EQ(shown(*engine.PlayButton, "LBtn_ON"), c.PLAY ? "LBtn_ON" : "LBtn_OFF");
-    EXPECT_EQ(shown(*engine.StopButton, "LBtn_OFF"), c.STOPPED ? "LBtn_ON" : "LBtn_OFF");
+    // Every key shows the state it stands for from the first frame: playing, paused or stopped.
+    const bool paused = !c.PLAY && !c.STOPPED && !c.playing && c.step == StepAfter::Kept;
+    screen.RunFrames(1);
+    EXPECT_EQ(ShownImage(*engine.PlayButton), c.playing ? "LBtn_ON" : paused ? "LBtn_PAUSED" : "LBtn_OFF");
+    EXPECT_EQ(ShownImage(*engine.StopButton), c.STOPPED && !c.playing ? "LBtn_ON" : "LBtn_OFF");
     switch (c.step)
     {
     case StepAfter::Reset:
@@ -179,7 +177,7 @@ TEST(TransportClocks, ClockOfAnActiveSetFollowsTheLoopAndAnIdleOneKeepsItsFill)
     MainScreenHarness screen;
     screen.RunFrames(1);
     GrooveboxEngine& engine = screen.Engine();
-    ASSERT_TRUE(screen.PressStep(1, 1, 0));
+    ASSERT_TRUE(screen.PressStep(Group::Drums, 1, 0));
     ASSERT_TRUE(screen.RunUntilPlaying());
     engine.Seq_Clock[4]->SetFillAmount(0.37f); // bass set 1: no on-step
     for (int i = 0; i < 5; ++i)
@@ -234,7 +232,7 @@ TEST(TempoChange, ClearsTheLightsAndTheNewTempoIsHeardAtOnce)
     GrooveboxEngine& engine = screen.Engine();
     screen.Voice(0).SetAudioClip(ClickClip());
     for (int s = 0; s < 16; ++s)
-        ASSERT_TRUE(screen.PressStep(1, 0, s));
+        ASSERT_TRUE(screen.PressStep(Group::Drums, 0, s));
     ASSERT_TRUE(screen.RunUntilPlaying());
     screen.RunFrames(30);
     for (int i = 0; i < 4; ++i)
@@ -262,6 +260,23 @@ TEST(TempoRestore, StoredTempoIsSnappedOntoTheButtonsSteps)
         EXPECT_EQ(screen.Driver().bpm.load(), expected) << stored;
         EXPECT_EQ(engine.TempoTv->Text(), std::to_string(expected)) << stored;
     }
+}
+} // namespace
+} // namespace wf
+
+namespace wf
+{
+namespace
+{
+TEST(TransportKeys, PlayIsLitFromTheFirstFrameAsTheBeatStartsByItself)
+{
+    MainScreenHarness screen;
+    screen.RunFrames(1);
+    GrooveboxEngine& engine = screen.Engine();
+    EXPECT_EQ(ShownImage(*engine.PlayButton), "LBtn_ON");
+    EXPECT_EQ(ShownImage(*engine.StopButton), "LBtn_OFF");
+    ASSERT_TRUE(screen.RunUntilPlaying());
+    EXPECT_EQ(ShownImage(*engine.PlayButton), "LBtn_ON");
 }
 } // namespace
 } // namespace wf

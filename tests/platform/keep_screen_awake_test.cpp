@@ -1,4 +1,5 @@
 #include "platform/device_services.h"
+#include "platform/juce_pch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@ TEST(DeviceServices, KeepScreenAwakeWithoutADisplayDoesNothing)
     const char* display = std::getenv("DISPLAY");
     const std::optional<std::string> saved = display ? std::optional<std::string>(display) : std::nullopt;
     unsetenv("DISPLAY");
+    ASSERT_TRUE(juce::Desktop::isScreenSaverEnabled());
     wf::SystemDeviceServices().KeepScreenAwake();
+    const bool stillEnabled = juce::Desktop::isScreenSaverEnabled();
     if (saved)
         setenv("DISPLAY", saved->c_str(), 1);
-    SUCCEED();
+    EXPECT_TRUE(stillEnabled) << "without a display the screen saver must not be touched";
 }

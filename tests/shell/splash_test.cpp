@@ -6,12 +6,15 @@
 #include "platform/screen/screens.h"
 #include "shell/enum_extensions.h"
 #include "shell/first_scene_fade_in.h"
-#include "shell/key_store.h"
+#include "platform/preference_store.h"
 #include "shell/service_splash_screen.h"
 #include "platform/screen/button_view.h"
 #include "shell/shell_utilities.h"
+#include "support/offline_audio_log.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace wf
 {
@@ -71,7 +74,7 @@ protected:
     FrameLoop loop{std::make_unique<ManualClock>(0.25)};
     ScreenObject stage{"stage"};
     Screens screens{stage, loop};
-    MemoryKeyStore store;
+    MemoryPreferenceStore store;
     StartupService first, second;
     CanvasGroup* group = nullptr;
     ServiceSplashScreen* splash = nullptr;
@@ -84,7 +87,7 @@ TEST_F(SplashTest, FadesOutAndHandsOverOnceBothServicesAreReady)
     second.ReportReady();
     loop.RunFrames(2);
     EXPECT_EQ(splash->HandOvers(), 0);
-    EXPECT_EQ(store.values.count("allowConsent"), 0u);
+    EXPECT_FALSE(store.HasKey("allowConsent"));
     first.ReportReady();
     first.ReportReady();
     std::vector<float> opacities;
@@ -95,8 +98,8 @@ TEST_F(SplashTest, FadesOutAndHandsOverOnceBothServicesAreReady)
         ASSERT_TRUE(screens.Find(1) == nullptr || !screens.Find(1)->Shown() || screens.Find(0) == nullptr);
     }
     EXPECT_EQ(splash->HandOvers(), 1);
-    EXPECT_EQ(store.values["allowConsent"], 1);
-    EXPECT_EQ(store.values["termsAndPolicy"], 1);
+    EXPECT_EQ(store.GetInt("allowConsent"), 1);
+    EXPECT_EQ(store.GetInt("termsAndPolicy"), 1);
     EXPECT_EQ(store.saves, 1);
     // Readiness seen in one frame; the fade starts in the next.
     EXPECT_EQ(opacities, (std::vector<float>{1.0f, 0.75f, 0.5f, 0.25f, 0.0f}));
@@ -148,14 +151,23 @@ TEST_F(SplashTest, CoverFadesAfterLaunchHandlingThenGoes)
 
 TEST_F(SplashTest, HintShowsForFourSecondsOnTheFirstThreeStarts)
 {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
     struct Case
     {
         int before;
+        int after;           // the stored count once the hint has started
         int framesUntilGone; // at 0.25 s per frame
+        bool logged;         // a stored count that is no count says so
     };
-    for (const Case& c : {Case{0, 17}, Case{2, 17}, Case{3, 1}, Case{10, 1}})
+    for (const Case& c : {Case{0, 1, 17, false}, Case{2, 3, 17, false}, Case{3, 4, 1, false},
+                          Case{10, 11, 1, false}, Case{kMax - 1, kMax, 1, false},
+                          // The most starts a count can hold stays there instead of wrapping.
+                          Case{kMax, kMax, 1, false}, Case{-1, 1, 17, true}, Case{kMin, 1, 17, true}})
     {
-        store.values["startinfo"] = c.before;
+        SCOPED_TRACE(c.before);
+        test::CapturedLog log;
+        store.SetInt("startinfo", c.before);
         ScreenObject& hint = stage.AddChild("hint");
         hint.AddComponent<info>(store);
         int frames = 0;
@@ -164,8 +176,9 @@ TEST_F(SplashTest, HintShowsForFourSecondsOnTheFirstThreeStarts)
             loop.RunFrame();
             ++frames;
         }
-        EXPECT_EQ(store.values["startinfo"], c.before + 1);
-        EXPECT_EQ(frames, c.framesUntilGone) << c.before;
+        EXPECT_EQ(store.GetInt("startinfo", 0), c.after);
+        EXPECT_EQ(frames, c.framesUntilGone);
+        EXPECT_EQ(log.Count("\"startinfo\""), c.logged ? 1 : 0);
     }
 }
 

@@ -2,6 +2,8 @@
 // (GoogleTest accepts only letters, digits and underscores there). Test thread only.
 #pragma once
 
+#include "model/group.h"
+
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -74,3 +76,9 @@ inline std::string NumberName(double value)
     return name;
 }
 } // namespace wf::test
+
+namespace wf
+{
+// GoogleTest prints a group by its name.
+inline void PrintTo(Group group, std::ostream* out) { *out << NameOf(group); }
+} // namespace wf

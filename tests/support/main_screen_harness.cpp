@@ -36,7 +36,7 @@ MainScreenHarness::MainScreenHarness(std::vector<std::pair<std::string, int>> st
 {
     DataFolder::Use(_dataFolder.Path());
     for (auto& [key, value] : storeValues)
-        _store.values[key] = value;
+        _store.SetInt(key, value);
     auto clock = std::make_unique<ManualClock>(1.0 / kFramesPerSecond);
     _clock = clock.get();
     _loop = std::make_unique<FrameLoop>(std::move(clock));
@@ -108,9 +108,9 @@ bool MainScreenHarness::Press(std::string_view name)
     return button != nullptr && Press(*button);
 }
 
-bool MainScreenHarness::PressStep(int playingGroup, int row, int step)
+bool MainScreenHarness::PressStep(Group group, int row, int step)
 {
-    ButtonView* button = Engine().StepButtons(playingGroup, row).at(static_cast<std::size_t>(step));
+    ButtonView* button = Engine().StepButtons(group, row).at(static_cast<std::size_t>(step));
     EXPECT_NE(button, nullptr);
     return button != nullptr && Press(*button);
 }

@@ -4,8 +4,9 @@
 // the rendered mix. Message thread only; the offline device renders on the calling thread.
 #pragma once
 
+#include "model/group.h"
 #include "platform/device_services.h"
-#include "shell/key_store.h"
+#include "platform/preference_store.h"
 #include "support/temp_folder.h"
 
 #include <cstdint>
@@ -67,7 +68,7 @@ public:
     FrameLoop& Loop() const { return *_loop; }
     AudioMixer& Mixer() const { return *_mixer; }
     RecordingDeviceServices& Device() { return _device; }
-    MemoryKeyStore& Store() { return _store; }
+    MemoryPreferenceStore& Store() { return _store; }
     const std::filesystem::path& DataFolder() const { return _dataFolder.Path(); }
 
     // The object of that name beneath the screen; fails the running test when absent.
@@ -76,8 +77,8 @@ public:
     // not interactable.
     bool Press(ButtonView& button);
     bool Press(std::string_view name);
-    // Presses the step button of a playing group (1 drums, 2 bass, 3 samples), row and step.
-    bool PressStep(int playingGroup, int row, int step);
+    // Presses the step button of a playing group, row and step.
+    bool PressStep(Group group, int row, int step);
     // The back key, as the surface delivers it.
     void BackKey();
 
@@ -99,7 +100,7 @@ public:
 
 private:
     test::TempFolder _dataFolder;
-    MemoryKeyStore _store;
+    MemoryPreferenceStore _store;
     RecordingDeviceServices _device;
     ManualClock* _clock = nullptr;
     std::unique_ptr<FrameLoop> _loop;

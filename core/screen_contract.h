@@ -1,0 +1,79 @@
+// The names and tags of the main screen's objects: the layout gives them, the controller, the render
+// command and the tests find objects by them. Written here once.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace wf::screen
+{
+// The object carrying the controller and the master transport, by name and by tag.
+inline constexpr std::string_view kControllerObject = "SEQUNCER_CONTROL";
+inline constexpr std::string_view kControllerTag = "CONTROLLER";
+// The eighteen row voices' holder.
+inline constexpr std::string_view kVoices = "Voices";
+
+// Grid rows; 192 step buttons each in hierarchy order: 0-63 the drum row, 64-127 the bass row,
+// 128-191 the sample row.
+inline constexpr std::array<std::string_view, 6> kRowObjects{
+    "FiRST_SequencerObject", "SECOND_SequencerObject", "THiRD_SequencerObject",
+    "FOURTH_SequencerObject", "FiFTH_SequencerObject", "SiXTH_SequencerObject"};
+// Row name texts.
+inline constexpr std::array<std::string_view, 6> kRowNames{"Seq_Name1_TV", "Seq_Name2_TV", "Seq_Name3_TV",
+                                                           "Seq_Name4_TV", "Seq_Name5_TV", "Seq_Name6_TV"};
+// The 64 step lights in step order.
+inline constexpr std::string_view kLightsTag = "LEDS";
+// Horizontal scroll view holding the lights and the rows.
+inline constexpr std::string_view kGridScroll = "SEQ_Scroll View";
+// Pads by pad index; the drum, bass and sample pads hold their face, activity indicator and step
+// clock as the 1st, 2nd and 3rd images on and beneath them.
+inline constexpr std::array<std::string_view, 16> kPads{
+    "DRUM_PAD_1", "DRUM_PAD_2", "DRUM_PAD_3", "DRUM_PAD_4", "BASS_PAD_1", "BASS_PAD_2",
+    "BASS_PAD_3", "BASS_PAD_4", "LEAD_PAD_1", "LEAD_PAD_2", "LEAD_PAD_3", "LEAD_PAD_4",
+    "SAMPLE_PAD_1", "SAMPLE_PAD_2", "SAMPLE_PAD_3", "SAMPLE_PAD_4"};
+// The lead pads' players.
+inline constexpr std::array<std::string_view, 4> kLeadPlayers{"LeadButton1", "LeadButton2", "LeadButton3",
+                                                              "LeadButton4"};
+
+// Transport and readouts.
+inline constexpr std::string_view kPlayButton = "PlayButton";
+inline constexpr std::string_view kStopButton = "StopButton";
+inline constexpr std::string_view kRecButton = "RecButton";
+inline constexpr std::string_view kTempoText = "TempoTv";
+inline constexpr std::string_view kStepCountText = "SeqTv";
+
+// Panels. The options panel moves with the animator flag kOptionsFlag on it or a parent.
+inline constexpr std::string_view kOptionsPanel = "OPTiONS_PANEL";
+inline constexpr std::string_view kOptionsFlag = "opt";
+inline constexpr std::string_view kEffectsPanel = "FX";
+inline constexpr std::string_view kEffectsTitle = "FX_Tv";
+inline constexpr std::string_view kEffectsAddOns = "FX_ADD_ON";
+inline constexpr std::string_view kStereoPanSlider = "StereoPanSlider";
+inline constexpr std::string_view kDrumPicker = "BEAT_ViNYL_RECORDS";
+inline constexpr std::string_view kBassPicker = "BASS_ViNYL_RECORDS";
+inline constexpr std::string_view kDrumPickerTitle = "RecordVinly_Tv";
+inline constexpr std::string_view kDrumPickerPrompt = "RecordVinly_Exp_Tv";
+inline constexpr std::string_view kBassPickerTitle = "BassRecordVinly_Tv";
+inline constexpr std::string_view kBassPickerPrompt = "BassRecordVinly_Exp_Tv";
+inline constexpr std::string_view kRecordPanel = "RecordPanel";
+inline constexpr std::string_view kRecordPanelContent = "RECORD_PANEL";
+inline constexpr std::string_view kSceneAudio = "SpecificToThisScene";
+// A short message to the user, shown for a few seconds.
+inline constexpr std::string_view kNotice = "NoticeTv";
+
+// Controls of the layout that the controller does not find but the app, the render command and
+// tests press by name.
+inline constexpr std::string_view kTempoUpButton = "TempoUpButton";
+inline constexpr std::string_view kTempoDownButton = "TempoDownButton";
+// Over the tempo readout: a drag up or down dials any whole tempo.
+inline constexpr std::string_view kTempoDial = "TempoDial";
+inline constexpr std::string_view kStepUpButton = "StepUpButton";
+inline constexpr std::string_view kStepDownButton = "StepDownButton";
+inline constexpr std::string_view kClearButton = "ClearButton";
+inline constexpr std::string_view kOptionsButton = "OptionsButton";
+inline constexpr std::string_view kCloseOptionsButton = "CloseOptionsButton";
+inline constexpr std::string_view kRateButton = "RateButton";
+inline constexpr std::string_view kPromoAButton = "PromoAButton";
+inline constexpr std::string_view kPromoBButton = "PromoBButton";
+inline constexpr std::string_view kExitButton = "ExitButton";
+} // namespace wf::screen

@@ -1,0 +1,60 @@
+// Reads one clip's interleaved values at a rate from a read position of its own, with linear
+// interpolation between neighbouring frames: the one way a voice's hits and tails, a source, a lead
+// pad, a preview or a recording plays a clip. A clip with fewer channels than the output repeats its
+// last channel; extra clip channels are left out.
+//
+// The reader points at values it does not own: whoever starts it keeps them alive while it reads. It
+// is a small value (copy it freely, e.g. to move a hit to the tails) and never allocates, locks or
+// waits, so every operation is safe on the audio thread; the owner of a reader guards it as it guards
+// the values it points at.
+#pragma once
+
+#include <cstdint>
+
+namespace wf
+{
+class ClipReader
+{
+  public:
+    // A reader with no clip: it adds nothing and is not reading.
+    ClipReader() = default;
+    // Reads `frames` frames of `channels` interleaved values at `data`, from frame `position`, at `rate`
+    // clip frames per output frame (1 plays frame for frame; a rate of 0 or less reads as 1).
+    ClipReader(const float* data, std::int64_t frames, int channels, double rate = 1.0,
+               double position = 0.0) noexcept;
+
+    // Forgets the clip: from now on the reader adds nothing.
+    void Clear() noexcept { *this = ClipReader{}; }
+
+    // True while a clip is set and the position lies inside it (a looping reader always, once set).
+    bool IsReading() const noexcept;
+    // The values read (null: none); their frame and channel counts.
+    const float* Data() const noexcept { return _data; }
+    std::int64_t Frames() const noexcept { return _frames; }
+    int Channels() const noexcept { return _channels; }
+
+    // Read position in clip frames; may be fractional (below 0 reads as 0).
+    double Position() const noexcept { return _position; }
+    void SetPosition(double frame) noexcept;
+    // Clip frames read per output frame (0 or less reads as 1).
+    double Rate() const noexcept { return _rate; }
+    void SetRate(double rate) noexcept { _rate = rate > 0.0 ? rate : 1.0; }
+    // A looping reader starts over at the clip's end (interpolating across it) instead of ending.
+    bool Loop() const noexcept { return _loop; }
+    void SetLoop(bool loop) noexcept { _loop = loop; }
+
+    // Adds the next `frames` output frames into `out` (frames × channels interleaved values) and moves
+    // the position on; false once the reader has run off the clip's end (in this block or before).
+    bool AddTo(float* out, int frames, int channels) noexcept;
+    // The same, but writes the block: frames after the clip's end become silence.
+    bool WriteTo(float* out, int frames, int channels) noexcept;
+
+  private:
+    const float* _data = nullptr;
+    std::int64_t _frames = 0;
+    int _channels = 0;
+    double _position = 0.0;
+    double _rate = 1.0;
+    bool _loop = false;
+};
+} // namespace wf
