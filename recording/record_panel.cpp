@@ -28,6 +28,8 @@ void Show(ScreenObject* object, bool shown)
     if (object != nullptr) object->SetShown(shown);
 }
 
+constexpr std::size_t kClipCacheValues = std::size_t{1} << 26;
+
 std::int64_t ValueOf(const SliderView* slider)
 {
     return slider != nullptr ? static_cast<std::int64_t>(slider->Value()) : 0;
@@ -155,7 +157,18 @@ ClipPtr BasicAudio::ClipOfEntry(int index)
     const std::string& name = _entries[static_cast<std::size_t>(index - 1)];
     if (const auto cached = myClips.find(name); cached != myClips.end()) return cached->second;
     auto clip = _recorder.LoadClip(name);
-    if (clip) myClips[name] = clip;
+    if (!clip)
+    {
+        SetInfo(name + " can not be played (see the log).");
+        return nullptr;
+    }
+    // Long recordings are large as clips: keep a few hundred megabytes of them at most.
+    std::size_t values = clip->Samples()->size();
+    for (const auto& entry : myClips)
+        values += entry.second->Samples()->size();
+    if (values > kClipCacheValues)
+        myClips.clear();
+    myClips[name] = clip;
     return clip;
 }
 

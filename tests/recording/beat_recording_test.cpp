@@ -1,5 +1,6 @@
 // Recording what the real main screen plays: four seconds of a beat tapped into the grid, recorded
 // from the final mix, hold exactly what the offline device rendered in that time.
+#include "model/group.h"
 #include "recording/mix_recorder.h"
 #include "recording/recordings_library.h"
 #include "recording/wav_format.h"
@@ -21,11 +22,11 @@ TEST(BeatRecording, FourSecondsOfABeatAreTheRenderedMixByteForByte)
     RecordingsLibrary library(screen.DataFolder());
     ASSERT_TRUE(screen.StopTransport());
     for (int step : {0, 4, 8, 12})
-        ASSERT_TRUE(screen.PressStep(1, 0, step)); // kick
+        ASSERT_TRUE(screen.PressStep(Group::Drums, 0, step)); // kick
     for (int step : {4, 12})
-        ASSERT_TRUE(screen.PressStep(1, 1, step)); // snare
+        ASSERT_TRUE(screen.PressStep(Group::Drums, 1, step)); // snare
     for (int step = 0; step < 16; step += 2)
-        ASSERT_TRUE(screen.PressStep(1, 2, step)); // hi-hat
+        ASSERT_TRUE(screen.PressStep(Group::Drums, 2, step)); // hi-hat
     ASSERT_TRUE(screen.Press("PlayButton"));
     screen.RunFrames(30);
 
