@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/sequencer_base.h"
+#include "engine/voice_effects.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_lock.h"
 
@@ -19,13 +20,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace wf
 {
 class AudioSource;
 
-class Sequencer : public SequencerBase
+class Sequencer : public SequencerBase, public VoiceEffects
 {
 public:
     // Which transitions fade (flags; `fadeWhen` may combine them).
@@ -65,13 +67,6 @@ public:
     // Factors of the step length: P = rate × TiME_FACTOR ÷ bpm × SAMPLE_RATE_MULTiPLiER ÷ signatureLo.
     std::atomic<float> TiME_FACTOR{60.0f};
     std::atomic<float> SAMPLE_RATE_MULTiPLiER{4.0f};
-    // Effect switches, mirrored by the effect chain operations of the voice.
-    bool HiGHPASS_ON = false;
-    bool LOWPASS_ON = false;
-    bool DiSTORTiON_ON = false;
-    bool REVERB_ON = false;
-    bool ECHO_ON = false;
-    bool CHORUS_ON = false;
 
     // What the screen layout gives a voice before it wakes (the clip must be there at creation).
     struct Settings
@@ -141,6 +136,12 @@ public:
 protected:
     void Update() override;
     void OnDestroy() override;
+
+    // The effect operations (SET_PiTCH, HiGHPASS_ON_OFF, ... SET_CHORUS_DEPTH) and the six effect
+    // switches HiGHPASS_ON ... CHORUS_ON come from VoiceEffects and act on this voice's own source;
+    // defined in sequencer_effects.cpp.
+    AudioSource* EffectSource() const override;
+    std::string EffectVoiceName() const override;
 
 private:
     // One sounding tail: the clip data it came from (kept alive by the voice), its read position in
