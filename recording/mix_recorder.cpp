@@ -1,10 +1,10 @@
 #include "recording/mix_recorder.h"
 
 #include "platform/audio/audio_mixer.h"
-#include "platform/audio/clip_loader.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "recording/recording_names.h"
+#include "recording/recording_reader.h"
 #include "recording/wav_format.h"
 
 #include <algorithm>
@@ -229,9 +229,8 @@ ClipPtr MixRecorder::CropAudioClip(std::string_view name, std::int64_t front, st
 ClipPtr MixRecorder::LoadClip(std::string_view name, std::string_view type) const
 {
     const auto file = Files::Join(_folder, std::string(name) + "." + std::string(type));
-    ClipPtr clip = file
-                       ? ClipLoader::LoadWav(*file, std::string(name), _mixer.SampleRate(), _mixer.Channels())
-                       : nullptr;
+    ClipPtr clip =
+        file ? LoadRecordingClip(*file, std::string(name), _mixer.SampleRate(), _mixer.Channels()) : nullptr;
     if (!clip) Log::Error("MixRecorder- Error LoadingClip " + (file ? file->string() : std::string(name)));
     return clip;
 }

@@ -4,8 +4,6 @@
 #include "platform/preference_store.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/screen_object.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
 
 #include <limits>
 #include <string>

@@ -291,7 +291,7 @@ TEST(CaptureFifo, TakesWholeBlocksOrNoneAndKeepsTheirOrderAcrossTheWrap)
 }
 
 // A disk that fills while the user records: a small memory file system mounted for the test.
-class RecordingOnAFullDisk : public ::testing::Test
+class RecordingFullDiskTest : public ::testing::Test
 {
   protected:
     void SetUp() override
@@ -312,7 +312,7 @@ class RecordingOnAFullDisk : public ::testing::Test
     bool _mounted = false;
 };
 
-TEST_F(RecordingOnAFullDisk, KeepsOlderRecordingsAndLeavesAValidWavOfWhatWasWritten)
+TEST_F(RecordingFullDiskTest, KeepsOlderRecordingsAndLeavesAValidWavOfWhatWasWritten)
 {
     test::OfflineAudio audio;
     const std::vector<float> older(2000, 0.25f);
