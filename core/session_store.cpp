@@ -3,10 +3,12 @@
 // checks on what is read back and the commit live in store/; these operations only move values
 // between the session and the controller's models and voices.
 #include "core/groovebox_engine.h"
+#include "engine/lead_play.h"
 #include "engine/sequencer.h"
 #include "fx/effect_parameters.h"
 #include "library/catalog_sounds.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
@@ -37,6 +39,92 @@ std::shared_ptr<const AudioClip> SilentSound(const std::string& name, const Sequ
     const int channels = voice.clip != nullptr ? voice.clip->Channels() : 2;
     const int rate = voice.clip != nullptr ? voice.clip->Frequency() : 48000;
     return AudioClip::Create(name, 1, channels, rate);
+}
+
+// The group an effect slot (0-23) belongs to: six slots a group, drums, bass, leads, samples.
+Group GroupOfEffectSlot(int slot)
+{
+    return kAllGroups[static_cast<std::size_t>(slot / kRows)];
+}
+
+// Gives a voice one effect value through its effect operation (cutoffs arrive in hertz).
+void PushValue(VoiceEffects& voice, VoiceControl control, float value)
+{
+    const bool on = value == 1.0f;
+    const int whole = static_cast<int>(value);
+    switch (control)
+    {
+    case VoiceControl::Pitch:
+        voice.SET_PiTCH(value);
+        break;
+    case VoiceControl::HighPassSwitch:
+        voice.HiGHPASS_SET_ON_OFF(on);
+        break;
+    case VoiceControl::HighPassCutoff:
+        voice.SET_HiGHPASS_CUT_OFF(whole);
+        break;
+    case VoiceControl::HighPassResonance:
+        voice.SET_HiGHPASS_RESONANCE(value);
+        break;
+    case VoiceControl::LowPassSwitch:
+        voice.LOWPASS_SET_ON_OFF(on);
+        break;
+    case VoiceControl::LowPassCutoff:
+        voice.SET_LOWPASS_CUT_OFF(whole);
+        break;
+    case VoiceControl::LowPassResonance:
+        voice.SET_LOWPASS_RESONANCE(value);
+        break;
+    case VoiceControl::DistortionSwitch:
+        voice.DiSTORTiON_SET_ON_OFF(on);
+        break;
+    case VoiceControl::DistortionLevel:
+        voice.SET_DiSTORTiON(value);
+        break;
+    case VoiceControl::ReverbSwitch:
+        voice.REVERB_SET_ON_OFF(on);
+        break;
+    case VoiceControl::ReverbPreset:
+        voice.SET_REVERB(whole);
+        break;
+    case VoiceControl::EchoSwitch:
+        voice.ECHO_SET_ON_OFF(on);
+        break;
+    case VoiceControl::EchoDelay:
+        voice.SET_ECHO_DELAY(whole);
+        break;
+    case VoiceControl::EchoDecayRatio:
+        voice.SET_ECHO_DECAY_RATiO(value);
+        break;
+    case VoiceControl::EchoWetMix:
+        voice.SET_ECHO_WETMiX(value);
+        break;
+    case VoiceControl::EchoDryMix:
+        voice.SET_ECHO_DRYMiX(value);
+        break;
+    case VoiceControl::ChorusSwitch:
+        voice.CHORUS_SET_ON_OFF(on);
+        break;
+    case VoiceControl::ChorusDelay:
+        voice.SET_CHORUS_DELAY(value);
+        break;
+    case VoiceControl::ChorusRate:
+        voice.SET_CHORUS_RATE(value);
+        break;
+    case VoiceControl::ChorusDepth:
+        voice.SET_CHORUS_DEPTH(value);
+        break;
+    }
+}
+
+// Every value of one slot into a voice. A voice whose source carries no effect units (a layout
+// that gave it none) takes only its pitch, instead of a log line for every unit it lacks.
+template <class Voice> void PushSlot(Voice& voice, const EffectSlots& effects, int slot)
+{
+    const bool hasUnits = voice.Source() != nullptr && voice.Source()->Effects().Size() > 0;
+    for (const EffectParameter& parameter : kEffectParameters)
+        if (hasUnits || parameter.control == VoiceControl::Pitch)
+            PushValue(voice, parameter.control, VoiceValue(effects, parameter, slot));
 }
 } // namespace
 
@@ -126,15 +214,30 @@ void GrooveboxEngine::ApplyEffects(const EffectSlots& effects)
     _effects = effects;
     STEREO_PAN_VALUES = pans;
     STEREO_PAN_VALUES[EffectSlots::kLeadPanEntry] = effects.STEREO_PAN_VALUES[EffectSlots::kLeadPanEntry];
+    // The four lead players share one setting: the first lead slot's, whole (slots 13-17 stay in the
+    // slots for the effects panel), with the lead pan.
     for (int slot = 0; slot < kEffectSlots; ++slot)
-        PushEffectSlot(slot);
+        if (GroupOfEffectSlot(slot) != Group::Leads || slot == EffectSlotBase(Group::Leads))
+            PushEffectSlot(slot);
+    for (int player = 0; player < 4; ++player)
+        if (Lead_Play* lead = LEAD_sequencer[static_cast<std::size_t>(player)])
+            lead->SET_STEREO_PAN(STEREO_PAN_VALUES[EffectSlots::kLeadPanEntry]);
     _changes.Mark(ModelAspect::Effects);
 }
 
-void GrooveboxEngine::PushEffectSlot(int)
+void GrooveboxEngine::PushEffectSlot(int slot)
 {
-    // The voices gain their effect operations separately; until then a slot's values stay in the
-    // slots, where the effects panel and the next save find them.
+    if (slot < 0 || slot >= kEffectSlots) return;
+    const Group group = GroupOfEffectSlot(slot);
+    if (group == Group::Leads)
+    {
+        for (int player = 0; player < 4; ++player)
+            if (Lead_Play* lead = LEAD_sequencer[static_cast<std::size_t>(player)])
+                PushSlot(*lead, _effects, slot);
+        return;
+    }
+    if (Sequencer* voice = VoicesOf(group)[static_cast<std::size_t>(slot % kRows)])
+        PushSlot(*voice, _effects, slot);
 }
 
 void GrooveboxEngine::SelectStoredSets(const std::array<int, 3>& sets, int pad)
