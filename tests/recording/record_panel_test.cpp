@@ -66,6 +66,15 @@ class RecordingScreenTest : public ::testing::Test
         test::WriteBytes(folder / ("Audio Recording (" + std::to_string(number) + ").wav"),
                          {bytes.begin(), bytes.end()});
     }
+    // A tone that plays into the mix from the next frame on, and a first frame for the panel to start.
+    void PlayBeat()
+    {
+        _beat = std::make_unique<AudioSource>(audio.mixer);
+        _beat->SetClip(test::SineClip(330.0, 48000, 2, 48000, 0.5f));
+        _beat->SetLoop(true);
+        _beat->Play();
+        Frames(1);
+    }
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -113,6 +122,7 @@ class RecordingScreenTest : public ::testing::Test
 
   private:
     BasicAudio* _panel = nullptr;
+    std::unique_ptr<AudioSource> _beat;
 };
 
 TEST_F(RecordingScreenTest, RecordButtonSavesUnderTheNextFreeNameAndWritesNothingElse)
@@ -120,11 +130,7 @@ TEST_F(RecordingScreenTest, RecordButtonSavesUnderTheNextFreeNameAndWritesNothin
     PutRecording(1, 0.1f);
     PutRecording(3, 0.3f);
     auto& panel = Panel();
-    AudioSource beat(audio.mixer);
-    beat.SetClip(test::SineClip(330.0, 48000, 2, 48000, 0.5f));
-    beat.SetLoop(true);
-    beat.Play();
-    Frames(1);
+    PlayBeat();
 
     Find<ButtonView>("audioRecordButton").Click();
     EXPECT_EQ(Info(), "Audio recording...");
@@ -303,11 +309,7 @@ TEST_F(RecordingScreenTest, ADiskThatFillsEndsTheRecordingAndKeepsWhatWasWritten
     auto& panel = BuildRecordPanel(panelArea, onDisk, diskLibrary, share);
     std::string told;
     panel.onProblem = [&](const std::string& text) { told = text; };
-    AudioSource beat(audio.mixer);
-    beat.SetClip(test::SineClip(330.0, 48000, 2, 48000, 0.5f));
-    beat.SetLoop(true);
-    beat.Play();
-    Frames(1);
+    PlayBeat();
     Find<ButtonView>("audioRecordButton").Click();
     for (int i = 0; i < 240 && panel.isRecording; ++i) // 4 s would need 768 kB
     {
