@@ -27,14 +27,36 @@ bool ClipReader::IsReading() const noexcept
     return _frames > 0 && (_loop || _position < static_cast<double>(_frames));
 }
 
+void ClipReader::FadeTo(float gain, int frames) noexcept
+{
+    _gainTarget = gain;
+    if (frames <= 0 || _gain == gain)
+    {
+        _gain = gain;
+        _gainFramesLeft = 0;
+        _gainStep = 0.0f;
+        return;
+    }
+    _gainFramesLeft = frames;
+    _gainStep = (gain - _gain) / static_cast<float>(frames);
+}
+
+void ClipReader::StepGain() noexcept
+{
+    if (_gainFramesLeft <= 0) return;
+    // Counted in frames, so the fade lands on its value exactly, whatever the rounding on the way.
+    _gain = --_gainFramesLeft > 0 ? _gain + _gainStep : _gainTarget;
+}
+
 bool ClipReader::AddTo(float* out, int frames, int channels) noexcept
 {
     if (_frames <= 0 || channels <= 0) return false;
-    const auto length = static_cast<double>(_frames);
+    if (_gain != 1.0f || _gainTarget != 1.0f) return AddFrames<true>(out, frames, channels);
 
     if (_rate == 1.0 && _channels == channels && _position == std::floor(_position))
     {
         // Frame for frame: whole runs of values at once.
+        const auto length = static_cast<double>(_frames);
         for (int f = 0; f < frames;)
         {
             if (_position >= length)
@@ -51,7 +73,12 @@ bool ClipReader::AddTo(float* out, int frames, int channels) noexcept
         }
         return IsReading();
     }
+    return AddFrames<false>(out, frames, channels);
+}
 
+template <bool kWithGain> bool ClipReader::AddFrames(float* out, int frames, int channels) noexcept
+{
+    const auto length = static_cast<double>(_frames);
     for (int f = 0; f < frames; ++f)
     {
         if (_position >= length)
@@ -70,14 +97,18 @@ bool ClipReader::AddTo(float* out, int frames, int channels) noexcept
         {
             const int source = std::min(c, _channels - 1);
             const float a = _data[i0 * _channels + source];
-            if (frac == 0.0f)
-                target[c] += a;
-            else
+            float value = a;
+            if (frac != 0.0f)
             {
                 const float b = hasNext ? _data[i1 * _channels + source] : 0.0f;
-                target[c] += a + (b - a) * frac;
+                value = a + (b - a) * frac;
             }
+            if constexpr (kWithGain)
+                target[c] += value * _gain;
+            else
+                target[c] += value;
         }
+        if constexpr (kWithGain) StepGain();
         _position += _rate;
     }
     return IsReading();

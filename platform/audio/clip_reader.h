@@ -1,7 +1,7 @@
 // Reads one clip's interleaved values at a rate from a read position of its own, with linear
-// interpolation between neighbouring frames: the one way a voice's hits and tails, a source, a lead
-// pad, a preview or a recording plays a clip. A clip with fewer channels than the output repeats its
-// last channel; extra clip channels are left out.
+// interpolation between neighbouring frames and a gain that can fade in or out: the one way a voice's hits
+// and tails, a source, a lead pad, a preview or a recording plays a clip. A clip with fewer channels than the
+// output repeats its last channel; extra clip channels are left out.
 //
 // The reader points at values it does not own: whoever starts it keeps them alive while it reads. It
 // is a small value (copy it freely, e.g. to move a hit to the tails) and never allocates, locks or
@@ -43,6 +43,16 @@ class ClipReader
     bool Loop() const noexcept { return _loop; }
     void SetLoop(bool loop) noexcept { _loop = loop; }
 
+    // The gain of what the reader adds moves in a straight line to `gain` over the next `frames`
+    // output frames, one step per frame (at once when frames ≤ 0), so a sound starts or ends without
+    // a click. A new reader plays at gain 1.
+    void FadeTo(float gain, int frames) noexcept;
+    float Gain() const noexcept { return _gain; }
+    // The gain is on its way to another value.
+    bool IsFading() const noexcept { return _gainFramesLeft > 0; }
+    // The gain is 0 and stays there: the reader moves on but adds nothing.
+    bool IsSilent() const noexcept { return _gain == 0.0f && _gainTarget == 0.0f; }
+
     // Adds the next `frames` output frames into `out` (frames × channels interleaved values) and moves
     // the position on; false once the reader has run off the clip's end (in this block or before).
     bool AddTo(float* out, int frames, int channels) noexcept;
@@ -50,11 +60,18 @@ class ClipReader
     bool WriteTo(float* out, int frames, int channels) noexcept;
 
   private:
+    template <bool kWithGain> bool AddFrames(float* out, int frames, int channels) noexcept;
+    void StepGain() noexcept;
+
     const float* _data = nullptr;
     std::int64_t _frames = 0;
     int _channels = 0;
     double _position = 0.0;
     double _rate = 1.0;
     bool _loop = false;
+    float _gain = 1.0f;
+    float _gainTarget = 1.0f;
+    float _gainStep = 0.0f;
+    int _gainFramesLeft = 0;
 };
 } // namespace wf

@@ -1,7 +1,7 @@
 // The audio thread never allocates: rendering busy voices (steps, tails, clip changes in between,
-// seeks, mute) makes no call to operator new. This file replaces the global operator new and delete
-// (every plain and nothrow form, all on malloc and free) for the test program, to count the calls
-// made on a thread while it renders.
+// seeks, mute, the fades of stop and pause) makes no call to operator new. This file replaces the
+// global operator new and delete (every plain and nothrow form, all on malloc and free) for the test
+// program, to count the calls made on a thread while it renders.
 #include "voice_rig.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +85,15 @@ TEST(AudioThread, RenderingNeverAllocates)
     voices[0]->Source()->SetPitch(1.5f);
     EXPECT_EQ(render(200), 0);
     rig.Frames(1);
+    EXPECT_EQ(render(200), 0);
+    // Stops, pauses, resumes and changes of sound fade out on the audio thread, still without allocating.
+    voices[0]->Mute(false);
+    voices[1]->Stop();
+    voices[2]->Pause(true);
+    voices[3]->SetAudioClip(test::ConstantClip(30000, 0.3f));
+    EXPECT_EQ(render(2), 0);
+    voices[2]->Pause(false);
+    voices[1]->Play();
     EXPECT_EQ(render(200), 0);
 }
 } // namespace

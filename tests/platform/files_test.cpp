@@ -25,20 +25,23 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// Every entry of a folder, sorted, so a temporary file left behind shows.
+std::vector<std::string> EntryNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class FilesTest : public ::testing::Test
 {
 protected:
     void TearDown() override { fs::remove_all(_folder.parent_path() / (_folder.filename().string() + "-outside")); }
     static Bytes B(std::string_view text) { return Bytes(text.begin(), text.end()); }
     void Put(const fs::path& file, std::string_view text) { ASSERT_TRUE(Files::WriteAll(file, B(text))); }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(_folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return EntryNames(_folder); }
 
     test::TempFolder _temp;
     const fs::path _folder = _temp.Path();
@@ -228,15 +231,7 @@ Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 class SafeWriterTest : public ::testing::Test
 {
 protected:
-    // Every entry of the folder, so a temporary file left behind shows.
-    std::vector<std::string> Names(const fs::path& folder) const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    static std::vector<std::string> Names(const fs::path& folder) { return EntryNames(folder); }
 
     test::TempFolder _temp;
     const fs::path _file = _temp / "Render.wav";

@@ -1,5 +1,5 @@
-// The one clip reader: frame for frame, interpolated at a rate, looping, across channel layouts, and
-// the same result whatever blocks it is read in.
+// The one clip reader: frame for frame, interpolated at a rate, looping, across channel layouts,
+// fading, and the same result whatever blocks it is read in.
 #include "platform/audio/clip_reader.h"
 #include "support/case_name.h"
 #include "support/offline_audio.h"
@@ -118,11 +118,39 @@ TEST(ClipReader, NonsenseRatesAndPositionsReadFromTheStartFrameForFrame)
     EXPECT_EQ(out, (std::vector<float>{1.0f, 2.0f, 3.0f}));
 }
 
+TEST(ClipReader, FadesInAStraightLineAndLandsExactlyOnItsGain)
+{
+    std::vector<float> ones(100, 1.0f);
+    ClipReader reader(ones.data(), 100, 1);
+    reader.FadeTo(0.0f, 4);
+    EXPECT_TRUE(reader.IsFading());
+    std::vector<float> out(6, 0.0f);
+    EXPECT_TRUE(reader.AddTo(out.data(), 6, 1));
+    EXPECT_EQ(out, (std::vector<float>{1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.0f}));
+    EXPECT_TRUE(reader.IsSilent());
+    EXPECT_EQ(reader.Position(), 6.0); // a silent reader still moves on
+
+    reader.FadeTo(1.0f, 2);
+    EXPECT_FALSE(reader.IsSilent());
+    std::vector<float> in(3, 0.0f);
+    reader.AddTo(in.data(), 3, 1);
+    EXPECT_EQ(in, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_FALSE(reader.IsFading());
+
+    // Over many frames the rounding of the steps never leaves a trace after the fade.
+    reader.FadeTo(0.0f, 77);
+    std::vector<float> longer(80, 0.0f);
+    reader.AddTo(longer.data(), 80, 1);
+    EXPECT_GT(longer[76], 0.0f);
+    EXPECT_EQ(longer[77], 0.0f);
+}
+
 struct PiecesCase
 {
     double rate;
     double position;
     bool loop;
+    int fadeOut = 0; // frames of a fade to silence from the start, 0 for none
 };
 
 class ClipReaderPieces : public testing::TestWithParam<PiecesCase>
@@ -139,6 +167,7 @@ TEST_P(ClipReaderPieces, ReadInPiecesGiveTheSameValuesAsInOneGo)
 
     ClipReader whole = ReaderOf(*clip, c.rate, c.position);
     whole.SetLoop(c.loop);
+    whole.FadeTo(c.fadeOut > 0 ? 0.0f : 1.0f, c.fadeOut);
     std::vector<float> expected(kFrames * 2, 0.0f);
     const bool wholeReading = whole.AddTo(expected.data(), kFrames, 2);
 
@@ -146,6 +175,7 @@ TEST_P(ClipReaderPieces, ReadInPiecesGiveTheSameValuesAsInOneGo)
     {
         ClipReader reader = ReaderOf(*clip, c.rate, c.position);
         reader.SetLoop(c.loop);
+        reader.FadeTo(c.fadeOut > 0 ? 0.0f : 1.0f, c.fadeOut);
         std::vector<float> out(kFrames * 2, 0.0f);
         bool reading = true;
         for (int from = 0; from < kFrames; from += piece)
@@ -160,12 +190,14 @@ INSTANTIATE_TEST_SUITE_P(RatesAndStarts, ClipReaderPieces,
                          testing::Values(PiecesCase{1.0, 0.0, false}, PiecesCase{1.0, 0.0, true},
                                          PiecesCase{1.0, 10.5, false}, PiecesCase{0.5, 0.0, false},
                                          PiecesCase{0.75, 3.0, true}, PiecesCase{2.0, 0.0, true},
-                                         PiecesCase{44100.0 / 48000.0, 0.0, false}),
+                                         PiecesCase{44100.0 / 48000.0, 0.0, false},
+                                         PiecesCase{1.0, 0.0, false, 1500}, PiecesCase{0.75, 3.0, true, 700}),
                          [](const auto& info)
                          {
                              return "Rate" + test::NumberName(info.param.rate) + "_From" +
                                     test::NumberName(info.param.position) +
-                                    (info.param.loop ? "_Looping" : "");
+                                    (info.param.loop ? "_Looping" : "") +
+                                    (info.param.fadeOut > 0 ? "_FadingOut" : "");
                          });
 } // namespace
 } // namespace wf
