@@ -293,6 +293,7 @@ public:
     void FX_NAME_FUNCTiON();
     void SET_FX_ROW_DEFAULT();
     void LEAD_FX_CLOSE();
+    void LEAD_FX_OPEN();
     void SET_STEREO_PAN_VAL();
     void installSequencerSoundFilters();
     void install_FX_ADD_ON();

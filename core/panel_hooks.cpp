@@ -9,6 +9,7 @@ namespace wf
 void GrooveboxEngine::FX_NAME_FUNCTiON() {}
 void GrooveboxEngine::SET_FX_ROW_DEFAULT() {}
 void GrooveboxEngine::LEAD_FX_CLOSE() {}
+void GrooveboxEngine::LEAD_FX_OPEN() {}
 void GrooveboxEngine::SET_STEREO_PAN_VAL() {}
 void GrooveboxEngine::installSequencerSoundFilters() {}
 void GrooveboxEngine::install_FX_ADD_ON() {}

@@ -119,7 +119,7 @@ class MixRecorder final : public MixTap
     CaptureFifo _fifo;
     CaptureWriter _writer;
     std::string _startProblem;
-    int _sampleRate = 48000;
+    std::atomic<int> _sampleRate{48000};
 
     std::atomic<bool> _active{false};
     std::atomic<bool> _recOutput{false};

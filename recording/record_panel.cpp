@@ -166,8 +166,7 @@ ClipPtr BasicAudio::ClipOfEntry(int index)
     std::size_t values = clip->Samples()->size();
     for (const auto& entry : myClips)
         values += entry.second->Samples()->size();
-    if (values > kClipCacheValues)
-        myClips.clear();
+    if (values > kClipCacheValues) myClips.clear();
     myClips[name] = clip;
     return clip;
 }

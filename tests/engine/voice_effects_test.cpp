@@ -249,7 +249,9 @@ TYPED_TEST(VoiceEffectsTest, AChorusDepthSetWhileOffIsHeardOnceSwitchedOn)
         }
         return highest / std::max(lowest, 1e-9);
     };
-    EXPECT_LT(swing(off), 1.1);
+    // The step voice cuts each hit with a few milliseconds' fade at the next step, which dents the
+    // dry tone a little; the chorus's sway is far larger.
+    EXPECT_LT(swing(off), 1.3);
     EXPECT_GT(swing(on), 2.0);
 }
 

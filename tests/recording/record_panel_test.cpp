@@ -19,11 +19,14 @@
 #include "recording/recordings_library.h"
 #include "recording/recordings_list.h"
 #include "recording/wav_format.h"
+#include "small_disk.h"
 #include "support/offline_audio.h"
 #include "support/offline_audio_log.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace wf
 {
@@ -62,6 +65,15 @@ class RecordingScreenTest : public ::testing::Test
         const auto bytes = EncodeWav(values, 2, 48000);
         test::WriteBytes(folder / ("Audio Recording (" + std::to_string(number) + ").wav"),
                          {bytes.begin(), bytes.end()});
+    }
+    // A tone that plays into the mix from the next frame on, and a first frame for the panel to start.
+    void PlayBeat()
+    {
+        _beat = std::make_unique<AudioSource>(audio.mixer);
+        _beat->SetClip(test::SineClip(330.0, 48000, 2, 48000, 0.5f));
+        _beat->SetLoop(true);
+        _beat->Play();
+        Frames(1);
     }
     void Frames(int n)
     {
@@ -110,6 +122,7 @@ class RecordingScreenTest : public ::testing::Test
 
   private:
     BasicAudio* _panel = nullptr;
+    std::unique_ptr<AudioSource> _beat;
 };
 
 TEST_F(RecordingScreenTest, RecordButtonSavesUnderTheNextFreeNameAndWritesNothingElse)
@@ -117,11 +130,7 @@ TEST_F(RecordingScreenTest, RecordButtonSavesUnderTheNextFreeNameAndWritesNothin
     PutRecording(1, 0.1f);
     PutRecording(3, 0.3f);
     auto& panel = Panel();
-    AudioSource beat(audio.mixer);
-    beat.SetClip(test::SineClip(330.0, 48000, 2, 48000, 0.5f));
-    beat.SetLoop(true);
-    beat.Play();
-    Frames(1);
+    PlayBeat();
 
     Find<ButtonView>("audioRecordButton").Click();
     EXPECT_EQ(Info(), "Audio recording...");
@@ -289,6 +298,33 @@ TEST_F(RecordingScreenTest, AFolderThatCanNotTakeTheRecordingIsShown)
     EXPECT_FALSE(lost.audioListenerActive());
     EXPECT_EQ(Info(), "Recording can not start: the folder does not exist.");
     EXPECT_EQ(told, Info());
+}
+
+TEST_F(RecordingScreenTest, ADiskThatFillsEndsTheRecordingAndKeepsWhatWasWritten)
+{
+    test::SmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << "a small disk can not be mounted here (needs root)";
+    MixRecorder onDisk(audio.mixer, disk.Path());
+    RecordingsLibrary diskLibrary(disk.Path());
+    auto& panel = BuildRecordPanel(panelArea, onDisk, diskLibrary, share);
+    std::string told;
+    panel.onProblem = [&](const std::string& text) { told = text; };
+    PlayBeat();
+    Find<ButtonView>("audioRecordButton").Click();
+    for (int i = 0; i < 240 && panel.isRecording; ++i) // 4 s would need 768 kB
+    {
+        Frames(1);
+        for (int wait = 0; wait < 2000 && onDisk.QueuedFrames() > 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    EXPECT_FALSE(panel.isRecording);
+    EXPECT_FALSE(onDisk.audioListenerActive());
+    EXPECT_NE(Info().find("the disk is full"), std::string::npos) << Info();
+    EXPECT_EQ(told, Info());
+    const auto info = ReadWavInfo(disk.Path() / "Audio Recording (1).wav");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_GT(info->frames, 0);
+    EXPECT_EQ(diskLibrary.Items().size(), 1u);
 }
 
 TEST_F(RecordingScreenTest, RecordButtonPulsesRedAndCountsTheSecondsWhileRecording)
