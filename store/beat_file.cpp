@@ -313,7 +313,8 @@ void ReadGroup(const json& root, Group group, Session& session)
         if (!sounds[r].is_string())
             Refuse(At(soundsPath, r), std::string("expected a sound name, found ") + sounds[r].type_name());
         const auto name = sounds[r].get<std::string>();
-        if (!rules::IsPlainSoundName(name) || !FindCatalogIndex(catalog, name))
+        // An empty name keeps the sound the row has, as in the store.
+        if (!name.empty() && (!rules::IsPlainSoundName(name) || !FindCatalogIndex(catalog, name)))
             Refuse(At(soundsPath, r), json(name).dump() + " is not a sound of the " +
                                           (group == Group::Drums ? "drum" : "bass and sample") + " catalog");
         session.Sound(group, static_cast<int>(r)) = name;
