@@ -119,6 +119,12 @@ void SavedBeats::Say(std::string message)
     if (auto* line = dynamic_cast<TextView*>(Find(screen::kSavedBeatsMessage))) line->SetText(_message);
 }
 
+void SavedBeats::Tell(const beat_transfer::Result& result)
+{
+    Log::Write(result.ok ? LogLevel::Info : LogLevel::Warning, result.message);
+    Say(result.message);
+}
+
 void SavedBeats::SAVE_LOAD_SESSiON()
 {
     Animator* animator = SAVED_BEATS_PANEL_ANiMATOR;
@@ -268,8 +274,8 @@ void SavedBeats::ExportFrom(int slot)
     chooseExportFile(slot,
                      [this, alive, slot](std::filesystem::path file)
                      {
-                         if (alive.lock() && _store != nullptr)
-                             Say(beat_transfer::Export(*_store, slot, file).message);
+                         if (!alive.lock() || _store == nullptr) return;
+                         Tell(beat_transfer::Export(*_store, slot, file));
                      });
 }
 
@@ -282,7 +288,7 @@ void SavedBeats::ImportInto(int slot)
                      [this, alive, slot](std::filesystem::path file)
                      {
                          if (!alive.lock()) return;
-                         Say(beat_transfer::Import(*_store, file, slot, beat_slots::DateNow()).message);
+                         Tell(beat_transfer::Import(*_store, file, slot, beat_slots::DateNow()));
                          ShowSlot(slot);
                      });
 }
