@@ -136,15 +136,15 @@ void SavedBeats::SAVE_LOAD_SESSiON()
         return;
     }
     // Every opening starts without a mode, so a tap can never save over a slot by surprise.
-    ChooseMode(Mode::None);
-    Say(kChooseMode);
+    ChooseMode(Mode::None, kChooseMode);
     animator->SetBool(shown, true);
 }
 
-void SavedBeats::ChooseMode(Mode chosen)
+void SavedBeats::ChooseMode(Mode chosen, std::string message)
 {
     mode = chosen;
     CancelOverwrite();
+    Say(std::move(message));
     if (Animator* animator = SAVED_BEATS_PANEL_ANiMATOR)
     {
         animator->SetBool(std::string(screen::kSavedBeatsSaveFlag), chosen == Mode::Save);
@@ -156,26 +156,19 @@ void SavedBeats::ChooseMode(Mode chosen)
 
 void SavedBeats::SAVE_PANEL_ON()
 {
-    ChooseMode(Mode::Save);
-    Say("Tap a slot to save the beat into it");
+    ChooseMode(Mode::Save, "Tap a slot to save the beat into it");
 }
-
 void SavedBeats::LOAD_PANEL_ON()
 {
-    ChooseMode(Mode::Load);
-    Say("Tap a saved beat to load it");
+    ChooseMode(Mode::Load, "Tap a saved beat to load it");
 }
-
 void SavedBeats::EXPORT_PANEL_ON()
 {
-    ChooseMode(Mode::Export);
-    Say("Tap a saved beat to export it to a beat file");
+    ChooseMode(Mode::Export, "Tap a saved beat to export it to a beat file");
 }
-
 void SavedBeats::IMPORT_PANEL_ON()
 {
-    ChooseMode(Mode::Import);
-    Say("Tap a slot to import a beat file into it");
+    ChooseMode(Mode::Import, "Tap a slot to import a beat file into it");
 }
 
 void SavedBeats::PANEL_OFF()

@@ -77,7 +77,7 @@ class SavedBeats final : public Behaviour
 
   private:
     void install_Saved_Beats_Panel();
-    void ChooseMode(Mode chosen);
+    void ChooseMode(Mode chosen, std::string message);
     void ShowSlot(int slot);
     void Say(std::string message);
     // Says how a file export or import went, in the log too.

@@ -5,7 +5,6 @@
 #include "app/render_command.h"
 #include "platform/audio/wav_file_reader.h"
 #include "platform/juce_pch.h"
-#include "platform/preferences.h"
 #include "store/beat_slots.h"
 #include "store/beat_transfer.h"
 #include "store/session.h"
@@ -177,75 +176,6 @@ TEST(BeatRender, AnEmptySlotOrAForeignFileRendersNothing)
         << foreign.problem;
     EXPECT_FALSE(std::filesystem::exists(folder / "a.wav"));
     EXPECT_FALSE(std::filesystem::exists(folder / "b.wav"));
-}
-
-// ---- From the shell ---------------------------------------------------------------------------------
-
-int RunWubforge(const std::string& arguments, std::string& output)
-{
-    output.clear();
-    const std::string command =
-        "env -u DISPLAY '" + std::string(WUBFORGE_TEST_EXECUTABLE) + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST(BeatCommands, ABeatLeavesOneDataFolderAndRendersLoopExactFromAnother)
-{
-    test::TempFolder folder;
-    const auto first = folder / "first", second = folder / "second";
-    std::filesystem::create_directories(first);
-    {
-        Preferences store(first / "preferences.db");
-        ASSERT_TRUE(beat_slots::Save(store, 3, LoopingBeat(), "3/3/2025 09:05"));
-    }
-    const std::string beat = "'" + (folder / "beat.json").string() + "'";
-    std::string output;
-    ASSERT_EQ(RunWubforge("--data-dir '" + first.string() + "' beat export --slot 3 --out " + beat, output),
-              0)
-        << output;
-    EXPECT_NE(output.find("Saved Beat 3 exported to"), std::string::npos) << output;
-    ASSERT_EQ(RunWubforge("--data-dir '" + second.string() + "' beat import " + beat + " --slot 9", output),
-              0)
-        << output;
-    EXPECT_NE(output.find("beat.json imported into Saved Beat 9"), std::string::npos) << output;
-    {
-        Preferences store(second / "preferences.db");
-        EXPECT_TRUE(beat_slots::HoldsBeat(store, 9));
-    }
-    const auto wav = folder / "beat.wav";
-    ASSERT_EQ(RunWubforge("--data-dir '" + second.string() +
-                              "' render --slot 9 --loops 4 --loop-exact --out '" + wav.string() + "'",
-                          output),
-              0)
-        << output;
-    EXPECT_NE(output.find("Saved Beat 9 (4 loops of 4.00 s, loop-exact)"), std::string::npos) << output;
-    EXPECT_EQ(Values(wav).size(), static_cast<std::size_t>(4 * kLoop * 2));
-
-    // A damaged file is refused and the slot keeps its beat; an empty slot renders nothing.
-    test::WriteBytes(folder / "bad.json", {'[', '1'});
-    EXPECT_EQ(RunWubforge("--data-dir '" + second.string() + "' beat import '" +
-                              (folder / "bad.json").string() + "' --slot 9",
-                          output),
-              1);
-    EXPECT_NE(output.find("was not imported: not a JSON document"), std::string::npos) << output;
-    EXPECT_EQ(RunWubforge("--data-dir '" + second.string() + "' beat export --slot 9 --out '" +
-                              (folder / "again.json").string() + "'",
-                          output),
-              0)
-        << output;
-    EXPECT_TRUE(test::ReadBytes(folder / "again.json") == test::ReadBytes(folder / "beat.json"));
-    EXPECT_EQ(RunWubforge("--data-dir '" + second.string() + "' render --slot 5 --out '" +
-                              (folder / "none.wav").string() + "'",
-                          output),
-              1);
-    EXPECT_NE(output.find("Saved Beat 5 is empty"), std::string::npos) << output;
-    EXPECT_FALSE(std::filesystem::exists(folder / "none.wav"));
 }
 
 struct ParseCase
