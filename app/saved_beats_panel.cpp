@@ -251,7 +251,7 @@ void SavedBeats::SaveInto(int slot)
 {
     if (!_engine.SaveBeatSlot(slot))
     {
-        Say(SlotName(slot) + " could not be saved; it keeps what it held");
+        Say(SlotName(slot) + " is kept for now but could not be written to disk; the log says why");
         ShowSlot(slot);
         return;
     }
