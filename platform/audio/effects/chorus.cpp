@@ -54,7 +54,8 @@ void Chorus::Prepare(double sampleRate, int channels, int maxFrames)
 
 void Chorus::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     State& s = *_state;
     s.line.Clear();
     const float milliseconds = Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, 40.0f);
@@ -66,7 +67,8 @@ void Chorus::Reset() noexcept
 
 void Chorus::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames)
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const auto framesPerMs = static_cast<float>(s.rate / 1000.0);

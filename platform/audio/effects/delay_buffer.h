@@ -77,7 +77,8 @@ class DelayBuffer
         const auto n = static_cast<std::size_t>(count);
         const std::size_t first = std::min(n, _mask + 1 - from);
         read(_values.data() + from * _width, 0, static_cast<int>(first));
-        if (first < n) read(_values.data(), static_cast<int>(first), static_cast<int>(n - first));
+        if (first < n)
+            read(_values.data(), static_cast<int>(first), static_cast<int>(n - first));
     }
     // Audio thread: calls write(values, first, count) for the up to two stretches of the ring that the
     // next `count` frames go into, then moves on past them.
@@ -86,7 +87,8 @@ class DelayBuffer
         const auto n = static_cast<std::size_t>(count);
         const std::size_t first = std::min(n, _mask + 1 - _write);
         write(_values.data() + _write * _width, 0, static_cast<int>(first));
-        if (first < n) write(_values.data(), static_cast<int>(first), static_cast<int>(n - first));
+        if (first < n)
+            write(_values.data(), static_cast<int>(first), static_cast<int>(n - first));
         _write = (_write + n) & _mask;
     }
 

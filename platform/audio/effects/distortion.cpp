@@ -99,7 +99,8 @@ void Distortion::Prepare(double sampleRate, int channels, int maxFrames)
 
 void Distortion::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     State& s = *_state;
     s.level.setCurrentAndTargetValue(Bounded(Level(), 0.0f, 1.0f, 0.5f));
     s.inLoudness = s.outLoudness = 0.0;
@@ -109,7 +110,8 @@ void Distortion::Reset() noexcept
 
 void Distortion::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames)
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     s.level.setTargetValue(Bounded(Level(), 0.0f, 1.0f, s.level.getTargetValue()));

@@ -67,7 +67,8 @@ void Echo::Prepare(double sampleRate, int channels, int maxFrames)
 
 void Echo::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     State& s = *_state;
     s.line.Clear();
     s.delayFrames = s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, 500.0f));
@@ -79,7 +80,8 @@ void Echo::Reset() noexcept
 
 void Echo::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames)
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const float lastMs = static_cast<float>(s.delayFrames * 1000.0 / s.rate);

@@ -106,7 +106,8 @@ void ResonantFilter::State::Run(float* interleaved, int frames, int channelCount
     // A tail far below hearing is let go of entirely, so silence after a sound is exact silence.
     for (auto* states : {&s1, &s2})
         for (float& value : *states)
-            if (std::abs(value) < 1e-20f) value = 0.0f;
+            if (std::abs(value) < 1e-20f)
+                value = 0.0f;
 }
 
 ResonantFilter::ResonantFilter(Response response) : _response(response) {}
@@ -128,7 +129,8 @@ void ResonantFilter::Prepare(double sampleRate, int channels, int maxFrames)
 
 void ResonantFilter::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);
     s.targetCutoff = Bounded(Cutoff(), kLowestCutoff, highest, std::min(500.0f, highest));
@@ -142,7 +144,8 @@ void ResonantFilter::Reset() noexcept
 
 void ResonantFilter::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames)
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);

@@ -150,9 +150,11 @@ inline void Mix(LineVecs& x) noexcept
 
 bool IsPrime(int n)
 {
-    if (n < 2) return false;
+    if (n < 2)
+        return false;
     for (int d = 2; d * d <= n; ++d)
-        if (n % d == 0) return false;
+        if (n % d == 0)
+            return false;
     return true;
 }
 
@@ -373,8 +375,10 @@ void Reverb::State::Run(float* interleaved, int frames, int channels, bool fadeO
     {
         const float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
         float x = channels == 1 ? frame[0] : 0.5f * (frame[0] + frame[1]);
-        if (toneHigh) x = toneHF.Run(x);
-        if (toneLow) x = toneLF.Run(x);
+        if (toneHigh)
+            x = toneHF.Run(x);
+        if (toneLow)
+            x = toneLF.Run(x);
         in[f] = x;
     }
     using Vectors = juce::FloatVectorOperations;
@@ -549,14 +553,16 @@ void Reverb::Prepare(double sampleRate, int channels, int maxFrames)
 
 void Reverb::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     _state->Configure(Environment());
     _state->Clear();
 }
 
 void Reverb::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames)
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const ReverbEnvironment wanted = Environment();

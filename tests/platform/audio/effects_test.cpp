@@ -37,7 +37,8 @@ template <typename Unit> struct UnitRig
         source.SetClip(std::move(clip));
         source.AddEffect(std::make_unique<Unit>());
         unit = source.Effects().Find<Unit>();
-        if (setUp) setUp(*unit);
+        if (setUp)
+            setUp(*unit);
         unit->SetEnabled(true);
         source.Play();
     }
@@ -357,7 +358,8 @@ double DecayTime(const std::vector<float>& out, double hertz, double q, double t
     for (std::size_t f = 0; f < frames; ++f)
     {
         const double level = 10.0 * std::log10(energy[f] / energy[0]);
-        if (level > top || level < bottom) continue;
+        if (level > top || level < bottom)
+            continue;
         const double t = static_cast<double>(f) / kRate;
         n += 1.0, st += t, sl += level, stt += t * t, stl += t * level;
     }
