@@ -27,7 +27,8 @@ struct Chorus::State
     juce::SmoothedValue<float> depth;
     // The sway as a turning pointer (cos, sin): one rotation a frame, no sine to compute per value.
     double sway[2] = {1.0, 0.0};
-    std::vector<float> sine, cosine, base, swing; // one block's worth, by frame
+    std::vector<float> sine, cosine, base, swing, delays; // one block's worth, by frame
+    std::vector<float> ahead; // maxFrames, maxFrames − 1, … 1: how far each frame is from the block's end
 };
 
 Chorus::Chorus() = default;
@@ -44,8 +45,11 @@ void Chorus::Prepare(double sampleRate, int channels, int maxFrames)
     state->line.Allocate(static_cast<int>(std::ceil(2.0 * kLongestDelayMs / 1000.0 * state->rate)) + 2 +
                              state->maxFrames,
                          state->channels);
-    for (auto* values : {&state->sine, &state->cosine, &state->base, &state->swing})
+    for (auto* values : {&state->sine, &state->cosine, &state->base, &state->swing, &state->delays})
         values->assign(static_cast<std::size_t>(state->maxFrames), 0.0f);
+    state->ahead.resize(static_cast<std::size_t>(state->maxFrames));
+    for (int f = 0; f < state->maxFrames; ++f)
+        state->ahead[static_cast<std::size_t>(f)] = static_cast<float>(state->maxFrames - f);
     state->delay.reset(state->rate, kGlideSeconds);
     state->depth.reset(state->rate, kGlideSeconds);
     _state = std::move(state);
@@ -108,17 +112,22 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
                          std::copy_n(interleaved + static_cast<std::size_t>(first) * width,
                                      static_cast<std::size_t>(count) * width, to);
                      });
+    using Vectors = juce::FloatVectorOperations;
+    float* delay = s.delays.data();
     for (int c = 0; c < channels; ++c)
     {
-        // Channel c sways c quarter turns behind the first: sin, cos, −sin, −cos.
-        const float* sway = c % 2 == 0 ? sine : cosine;
-        const float sign = c % 4 < 2 ? 1.0f : -1.0f;
+        // Channel c sways c quarter turns behind the first: sin, cos, −sin, −cos. Each frame reads
+        // back its delay plus the frames of the block after it.
+        Vectors::multiply(delay, swing, c % 2 == 0 ? sine : cosine, frames);
+        if (c % 4 >= 2)
+            Vectors::negate(delay, delay, frames);
+        Vectors::add(delay, base, frames);
+        Vectors::clip(delay, delay, 1.0f, static_cast<float>(s.line.Capacity() - s.maxFrames - 1), frames);
+        Vectors::add(delay, s.ahead.data() + (s.maxFrames - frames), frames);
         for (int f = 0; f < frames; ++f)
         {
-            const float delay =
-                std::max(base[f] + sign * swing[f] * sway[f], 1.0f) + static_cast<float>(frames - f);
             float& value = interleaved[static_cast<std::size_t>(f) * width + static_cast<std::size_t>(c)];
-            value = kDryMix * value + kWetMix * s.line.PastAt(delay, static_cast<std::size_t>(c));
+            value = kDryMix * value + kWetMix * s.line.PastAt(delay[f], static_cast<std::size_t>(c));
         }
     }
 }

@@ -164,13 +164,21 @@ void Distortion::Process(float* interleaved, int frames, int channels) noexcept
     const float from = first ? target : s.makeUp; // the first sound after a reset starts at its gain
     const float step = (target - from) / static_cast<float>(frames);
     float gain = from;
-    for (int f = 0; f < frames; ++f)
-    {
-        gain += step;
-        float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
-        for (int c = 0; c < channels; ++c)
-            frame[c] *= gain;
-    }
+    if (channels == 2)
+        for (int f = 0; f < 2 * frames; f += 2)
+        {
+            gain += step;
+            interleaved[f] *= gain;
+            interleaved[f + 1] *= gain;
+        }
+    else
+        for (int f = 0; f < frames; ++f)
+        {
+            gain += step;
+            float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
+            for (int c = 0; c < channels; ++c)
+                frame[c] *= gain;
+        }
     s.makeUp = target;
 }
 } // namespace wf

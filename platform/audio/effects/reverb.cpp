@@ -179,10 +179,9 @@ double CubicReadGain(double hertz, double rate)
     constexpr int kSteps = 16;
     for (int step = 0; step < kSteps; ++step)
     {
-        const double f = (step + 0.5) / kSteps;
-        // Weights of the frames at −1, 0, 1 and 2, as DelayBuffer::PastCubic takes them.
-        const double weights[4] = {-f * (f - 1) * (f - 2) / 6, (f + 1) * (f - 1) * (f - 2) / 2,
-                                   -(f + 1) * f * (f - 2) / 2, (f + 1) * f * (f - 1) / 6};
+        const float f = (static_cast<float>(step) + 0.5f) / kSteps;
+        float weights[4];
+        CubicWeights(f, weights[0], weights[1], weights[2], weights[3]);
         double re = 0.0, im = 0.0;
         for (int k = 0; k < 4; ++k)
         {
@@ -442,14 +441,46 @@ void Reverb::State::Run(float* interleaved, int frames, int channels, bool fadeO
                 sway[0][static_cast<std::size_t>(k)] = static_cast<float>(lfo[1]);
                 sway[1][static_cast<std::size_t>(k)] = static_cast<float>(lfo[0]);
             }
+            // Each frame: the eight swaying delays, the four frames around each, and the cubic of
+            // each, the arithmetic a vector at a time.
+            const LineVecs base = LineVecs::From(lineDelay);
+            const LineVecs cosines = LineVecs::From(phaseCos);
+            const LineVecs sines = LineVecs::From(phaseSin);
+            // The lines are rings of one size that move on together.
+            std::array<const float*, kLines> values{};
             for (std::size_t i = 0; i < kLines; ++i)
-                for (int k = 0; k < count; ++k)
+                values[i] = lines[i].Values();
+            const std::size_t mask = lines[0].Mask();
+            const std::size_t now = lines[0].WriteIndex();
+            for (int k = 0; k < count; ++k)
+            {
+                const auto at = static_cast<std::size_t>(k);
+                LineFrame delay, fraction, taps[4];
+                for (std::size_t j = 0; j < kVecs; ++j)
+                    (base.v[j] + (cosines.v[j] * sway[0][at] + sines.v[j] * sway[1][at]) * swing -
+                     static_cast<float>(k))
+                        .copyToRawArray(delay.v + j * kWidth);
+                for (std::size_t i = 0; i < kLines; ++i)
                 {
-                    const auto at = static_cast<std::size_t>(k);
-                    const float delay =
-                        lineDelay[i] + swing * (sway[0][at] * phaseCos[i] + sway[1][at] * phaseSin[i]);
-                    pass[at].v[i] = lines[i].PastCubic(delay - static_cast<float>(k), 0);
+                    const int whole = static_cast<int>(delay.v[i]);
+                    fraction.v[i] = delay.v[i] - static_cast<float>(whole);
+                    // The frames at delays whole − 1, whole, whole + 1, whole + 2.
+                    const std::size_t here = (now - static_cast<std::size_t>(whole)) & mask;
+                    taps[0].v[i] = values[i][(here + 1) & mask];
+                    taps[1].v[i] = values[i][here];
+                    taps[2].v[i] = values[i][(here - 1) & mask];
+                    taps[3].v[i] = values[i][(here - 2) & mask];
                 }
+                for (std::size_t j = 0; j < kVecs; ++j)
+                {
+                    Vec w[4];
+                    CubicWeights(Vec::fromRawArray(fraction.v + j * kWidth), w[0], w[1], w[2], w[3]);
+                    Vec sum = w[0] * Vec::fromRawArray(taps[0].v + j * kWidth);
+                    for (std::size_t t = 1; t < 4; ++t)
+                        sum = sum + w[t] * Vec::fromRawArray(taps[t].v + j * kWidth);
+                    sum.copyToRawArray(pass[k].v + j * kWidth);
+                }
+            }
         }
         else
         {
@@ -470,7 +501,8 @@ void Reverb::State::Run(float* interleaved, int frames, int channels, bool fadeO
             const auto at = static_cast<std::size_t>(start + k);
             LineVecs x = LineVecs::Load(pass[k]);
             decayHF.Run(x);
-            if constexpr (LowDecay) decayLF.Run(x);
+            if constexpr (LowDecay)
+                decayLF.Run(x);
             for (std::size_t i = 0; i < kVecs; ++i)
                 x.v[i] = x.v[i] * lineGain.v[i];
             late[0][at] = (x.v[0] * left.v[0] + x.v[1] * left.v[1]).sum();
