@@ -2,8 +2,8 @@
 // busy (the 18 row voices firing every step with tails sounding, the 4 lead players looping their
 // sounds), first with every effect unit off, then with all six units on in every source, at the
 // per-row defaults (the Sewer pipe room) and in the dearest room (Dizzy: wobble and echo).
-// Counters: "of_block" is the share of the block's real-time period a block costs on one core
-// (target ≤ 0.01), "us_per_block" the same in microseconds.
+// The time is one block's; the counter "of_block" is the share of the block's real-time period it
+// costs on one core (target ≤ 0.01).
 #include "app/main_screen_voices.h"
 #include "engine/lead_play.h"
 #include "engine/sequencer.h"
@@ -15,7 +15,6 @@
 #include "platform/screen/screen_object.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -83,18 +82,14 @@ void BM_FinalMixBlock22BusySources(benchmark::State& state)
 {
     BusyScreen busy(static_cast<int>(state.range(0)));
     std::vector<float> block(kBlock * 2);
-    std::int64_t frames = 0;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         busy.device.RenderInto(block.data(), kBlock);
         benchmark::DoNotOptimize(block.data());
-        frames += kBlock;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double blocks = static_cast<double>(frames) / kBlock;
-    state.counters["of_block"] = seconds / (static_cast<double>(frames) / kRate);
-    state.counters["us_per_block"] = seconds / blocks * 1e6;
+    // Wall time per second of audio rendered: the share of the real-time period.
+    state.counters["of_block"] = benchmark::Counter(
+        kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FinalMixBlock22BusySources)
     ->ArgName("effects")

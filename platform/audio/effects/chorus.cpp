@@ -17,11 +17,8 @@ constexpr float kDryMix = 0.5f;
 constexpr float kWetMix = 0.5f;
 } // namespace
 
-struct Chorus::State
+struct Chorus::State : UnitFormat
 {
-    double rate = 48000.0;
-    int channels = 0;
-    int maxFrames = 0;
     DelayBuffer line;
     juce::SmoothedValue<float> delay; // frames
     juce::SmoothedValue<float> depth;
@@ -38,9 +35,7 @@ Chorus::~Chorus() = default;
 void Chorus::Prepare(double sampleRate, int channels, int maxFrames)
 {
     auto state = std::make_unique<State>();
-    state->rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    state->channels = std::max(channels, 1);
-    state->maxFrames = std::max(maxFrames, 1);
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     // The longest delay swayed by the deepest depth, a frame to interpolate with, and a block.
     state->line.Allocate(static_cast<int>(std::ceil(2.0 * kLongestDelayMs / 1000.0 * state->rate)) + 2 +
                              state->maxFrames,
@@ -71,7 +66,7 @@ void Chorus::Reset() noexcept
 
 void Chorus::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames)
+    if (!_state || !_state->Takes(frames, channels))
         return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;

@@ -65,11 +65,8 @@ float SumOfSquares(const float* values, std::size_t count) noexcept
 }
 } // namespace
 
-struct Distortion::State
+struct Distortion::State : UnitFormat
 {
-    double rate = 48000.0;
-    int channels = 0;
-    int maxFrames = 0;
     juce::SmoothedValue<float> level;
     double inLoudness = 0.0;    // smoothed mean square of the input
     double outLoudness = 0.0;   // smoothed mean square of the shaped signal
@@ -85,12 +82,9 @@ Distortion::~Distortion() = default;
 void Distortion::Prepare(double sampleRate, int channels, int maxFrames)
 {
     auto state = std::make_unique<State>();
-    state->rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    state->channels = std::max(channels, 1);
-    state->maxFrames = std::max(maxFrames, 1);
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     state->level.reset(state->rate, kLevelGlideSeconds);
-    const auto values =
-        static_cast<std::size_t>(state->maxFrames) * static_cast<std::size_t>(state->channels);
+    const auto values = state->BlockValues();
     state->u.assign(values, 0.0f);
     state->cube.assign(values, 0.0f);
     _state = std::move(state);
@@ -110,7 +104,7 @@ void Distortion::Reset() noexcept
 
 void Distortion::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames)
+    if (!_state || !_state->Takes(frames, channels))
         return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;

@@ -1,6 +1,7 @@
 #include "platform/audio/effects/reverb.h"
 
 #include "platform/audio/effects/delay_buffer.h"
+#include "platform/audio/effects/unit_parameter.h"
 #include "platform/juce_pch.h"
 
 #include <algorithm>
@@ -194,11 +195,8 @@ double CubicReadGain(double hertz, double rate)
 }
 } // namespace
 
-struct Reverb::State
+struct Reverb::State : UnitFormat
 {
-    double rate = 48000.0;
-    int channels = 0;
-    int maxFrames = 0;
     ReverbEnvironment environment = ReverbEnvironment::SewerPipe;
 
     DelayBuffer preDelay;                  // the sound on its way in: reflections and the late reverb tap it
@@ -562,9 +560,7 @@ Reverb::~Reverb() = default;
 void Reverb::Prepare(double sampleRate, int channels, int maxFrames)
 {
     auto state = std::make_unique<State>();
-    state->rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    state->channels = std::max(channels, 1);
-    state->maxFrames = std::max(maxFrames, 1);
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     const auto framesFor = [&](double seconds)
     { return static_cast<int>(std::ceil(seconds * state->rate)) + 2; };
     state->preDelay.Allocate(framesFor(kLongestPreDelaySeconds), 1);
@@ -593,7 +589,7 @@ void Reverb::Reset() noexcept
 
 void Reverb::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames)
+    if (!_state || !_state->Takes(frames, channels))
         return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
