@@ -5,6 +5,7 @@
 #include "app/main_screen_bindings.h"
 #include "app/main_screen_pictures.h"
 #include "app/main_screen_voices.h"
+#include "app/saved_beats_panel.h"
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
@@ -342,6 +343,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
         BindRecording(*root, engine, *context.recording);
     scroll.AddComponent<GridPager>(engine, driver, scroll);
     caption->AddComponent<GridGroupFollower>(engine, *caption, stripes);
+    BuildSavedBeats(*root, engine, context.store);
 
     if (context.launch != nullptr)
     {

@@ -81,4 +81,26 @@ inline constexpr std::string_view kRateButton = "RateButton";
 inline constexpr std::string_view kPromoAButton = "PromoAButton";
 inline constexpr std::string_view kPromoBButton = "PromoBButton";
 inline constexpr std::string_view kExitButton = "ExitButton";
+
+// The saved-beats panel: the key that opens it (in the options panel), the panel with its animator
+// flags, its mode keys, its message line with the overwrite question, and the grid the 36 slot
+// buttons are made in from their template (slot n is named kSavedBeatSlot + n).
+inline constexpr std::string_view kSavedBeatsButton = "SavedBeatsButton";
+inline constexpr std::string_view kSavedBeatsPanel = "SAVED_BEATS_PANEL";
+inline constexpr std::string_view kSavedBeatsShownFlag = "ON";
+inline constexpr std::string_view kSavedBeatsSaveFlag = "SAVE";
+inline constexpr std::string_view kSavedBeatsLoadFlag = "LOAD";
+inline constexpr std::string_view kSavedBeatsExportFlag = "EXPORT";
+inline constexpr std::string_view kSavedBeatsImportFlag = "IMPORT";
+inline constexpr std::string_view kSavedBeatsSaveButton = "SavedBeatsSaveButton";
+inline constexpr std::string_view kSavedBeatsLoadButton = "SavedBeatsLoadButton";
+inline constexpr std::string_view kSavedBeatsExportButton = "SavedBeatsExportButton";
+inline constexpr std::string_view kSavedBeatsImportButton = "SavedBeatsImportButton";
+inline constexpr std::string_view kSavedBeatsCloseButton = "SavedBeatsCloseButton";
+inline constexpr std::string_view kSavedBeatsMessage = "SavedBeatsMessage";
+inline constexpr std::string_view kSavedBeatsConfirmButton = "SavedBeatsConfirmButton";
+inline constexpr std::string_view kSavedBeatsCancelButton = "SavedBeatsCancelButton";
+inline constexpr std::string_view kSavedBeatsGrid = "Btn_Grid_Layout";
+inline constexpr std::string_view kSavedBeatSlotTemplate = "SavedBeatSlot";
+inline constexpr std::string_view kSavedBeatSlot = "SavedBeat";
 } // namespace wf::screen
