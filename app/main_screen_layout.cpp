@@ -313,6 +313,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     InstallMainScreenLooks(engine);
     auto& driver = controller.AddComponent<SequencerDriver>();
     SetUpMasterTransport(driver, voices);
+    engine.BuildSoundPickers(*root, mixer);
     BindMainScreen(*root, engine, driver);
     scroll.AddComponent<GridPager>(engine, driver, scroll);
     caption->AddComponent<GridGroupFollower>(engine, *caption, stripes);
