@@ -30,8 +30,12 @@ std::string TextField::Text() const { return _editor.getText().toStdString(); }
 
 void TextField::SetText(const std::string& text)
 {
-    if (text != Text())
-        _editor.setText(juce::String::fromUTF8(text.c_str()), true);
+    if (text == Text())
+        return;
+    // JUCE tells of a set text only later, from the message loop: the handler hears of it now.
+    _editor.setText(juce::String::fromUTF8(text.c_str()), false);
+    if (onTextChanged)
+        onTextChanged(Text());
 }
 
 void TextField::SetSize(float size)
