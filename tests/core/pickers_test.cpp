@@ -9,11 +9,13 @@
 #include "platform/juce_pch.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/text_view.h"
+#include "platform/screen/theme.h"
 #include "support/main_screen_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace wf
 {
@@ -182,6 +184,48 @@ TEST(PatternRolls, ABassRollCountsTheBassPadAndOnlyTheShownSteps)
     EXPECT_EQ(engine.Seq_Active_indicator_int[static_cast<std::size_t>(PadOf(Group::Bass, 2))],
               engine.Patterns().OnSteps(Group::Bass, 2));
     EXPECT_TRUE(screen.Voice(6 + 4).sequence[0].load());
+}
+} // namespace
+} // namespace wf
+
+namespace wf
+{
+namespace
+{
+// Both pickers open on the main screen, drawn as the window would show them; with
+// WUBFORGE_SCREENSHOT_DIR set the pictures are saved there as PNG files.
+TEST(SoundPickers, OpenPickersDrawTheirItems)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(&Theme::Shared());
+    MainScreenHarness screen;
+    screen.Screen().Stretch(); // over the whole stage, as the window shows it
+    screen.RunFrames(3);
+    const char* folder = std::getenv("WUBFORGE_SCREENSHOT_DIR");
+    const struct
+    {
+        Group group;
+        int row;
+        const char* file;
+    } shots[] = {{Group::Drums, 1, "drum_picker.png"}, {Group::Bass, 2, "bass_picker.png"}};
+    for (const auto& shot : shots)
+    {
+        ASSERT_TRUE(screen.Press(screen::kPads[static_cast<std::size_t>(PadOf(shot.group, 0))]));
+        ASSERT_TRUE(screen.Press(screen::kRowPickerButtons[static_cast<std::size_t>(shot.row)]));
+        screen.RunFrames(160);
+        const juce::Image image = screen.Screen().Root().createComponentSnapshot({0, 0, 1920, 1080}, true, 1.0f);
+        // The first item's set key lies where the layout puts it, drawn over the list.
+        const juce::Colour key = image.getPixelAt(160 + 40 + 1360 + 70, 150 + 150 + 20);
+        EXPECT_GT(key.getBrightness(), 0.08f) << shot.file;
+        if (folder != nullptr)
+        {
+            juce::File out(juce::String(folder) + "/" + shot.file);
+            out.deleteFile();
+            juce::FileOutputStream stream(out);
+            juce::PNGImageFormat().writeImageToStream(image, stream);
+        }
+        ASSERT_TRUE(screen.Press(shot.group == Group::Drums ? screen::kDrumPickerClose : screen::kBassPickerClose));
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 } // namespace
 } // namespace wf
