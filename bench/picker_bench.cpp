@@ -14,7 +14,6 @@
 #include "platform/screen/theme.h"
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 namespace wf
@@ -30,10 +29,10 @@ struct DrumPicker
         overlay.SetRect(160, 150, 1600, 780);
         overlay.SetColour(Theme::kSurface);
         picker = &BuildSoundPicker(
-            overlay, title, prompt, {"List", "Loading", "Search", "Undo", "Close"}, mixer, BeatAudioClipList::SOUNDS,
-            [this](std::string_view name) {
-                return ClipLoader::LoadBuiltIn(std::string(kDrumFolder) + std::string(name), mixer);
-            },
+            overlay, title, prompt, {"List", "Loading", "Search", "Undo", "Close"}, mixer,
+            BeatAudioClipList::SOUNDS,
+            [this](std::string_view name)
+            { return ClipLoader::LoadBuiltIn(std::string(kDrumFolder) + std::string(name), mixer); },
             kDrumPreviewEnd, Theme::kDrums.getARGB());
     }
     // Opens the picker and runs frames until its list is built; the frames it took.

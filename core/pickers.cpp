@@ -2,7 +2,6 @@
 // pick, and rolling rhythms into the group on screen. The lists, previews and patterns themselves
 // live in library/.
 #include "core/groovebox_engine.h"
-
 #include "core/screen_contract.h"
 #include "engine/sequencer.h"
 #include "library/picker_pictures.h"
@@ -18,7 +17,10 @@ namespace wf
 {
 namespace
 {
-std::string RowText(int row) { return "Audio Row " + std::to_string(row + 1); }
+std::string RowText(int row)
+{
+    return "Audio Row " + std::to_string(row + 1);
+}
 
 std::string ClipNameOf(const Sequencer* voice)
 {
@@ -28,10 +30,10 @@ std::string ClipNameOf(const Sequencer* voice)
 // The group's roll key has nothing to roll while the lead pads are on screen: it hides then.
 class GroupRollFollower final : public Behaviour
 {
-public:
+  public:
     GroupRollFollower(GrooveboxEngine& engine, ScreenObject& key) : _engine(engine), _key(key) {}
 
-protected:
+  protected:
     bool UpdatesWhenHidden() const override { return true; }
     void LateUpdate() override
     {
@@ -39,14 +41,14 @@ protected:
             _key.SetShown(GroupOfSelection(_engine.CURRENT_SET) != Group::Leads);
     }
 
-private:
+  private:
     GrooveboxEngine& _engine;
     ScreenObject& _key;
     ChangeWatch _watch;
 };
 
-ButtonView& PictureKey(ScreenObject& parent, std::string_view name, const juce::Image& picture, float x, float y,
-                       float w, float h)
+ButtonView& PictureKey(ScreenObject& parent, std::string_view name, const juce::Image& picture, float x,
+                       float y, float w, float h)
 {
     auto& key = parent.AddChild<ButtonView>(std::string(name));
     key.SetImages(picture, picture.createCopy().rescaled(picture.getWidth(), picture.getHeight()));
@@ -70,16 +72,28 @@ void GrooveboxEngine::BuildSoundPickers(ScreenObject& root, AudioMixer& mixer)
         juce::Colour colour;
         SoundPicker** picker;
     } pickers[] = {
-        {screen::kDrumPicker, screen::kDrumPickerTitle, screen::kDrumPickerPrompt,
+        {screen::kDrumPicker,
+         screen::kDrumPickerTitle,
+         screen::kDrumPickerPrompt,
          {std::string(screen::kDrumPickerList), std::string(screen::kDrumPickerLoading),
           std::string(screen::kDrumPickerSearch), std::string(screen::kDrumPickerUndo),
           std::string(screen::kDrumPickerClose)},
-         BeatAudioClipList::SOUNDS, kDrumFolder, kDrumPreviewEnd, Theme::kDrums, &BeatPicker},
-        {screen::kBassPicker, screen::kBassPickerTitle, screen::kBassPickerPrompt,
+         BeatAudioClipList::SOUNDS,
+         kDrumFolder,
+         kDrumPreviewEnd,
+         Theme::kDrums,
+         &BeatPicker},
+        {screen::kBassPicker,
+         screen::kBassPickerTitle,
+         screen::kBassPickerPrompt,
          {std::string(screen::kBassPickerList), std::string(screen::kBassPickerLoading),
           std::string(screen::kBassPickerSearch), std::string(screen::kBassPickerUndo),
           std::string(screen::kBassPickerClose)},
-         AudioClipList::SOUNDS, kBassFolder, kBassPreviewEnd, Theme::kBass, &BassPicker},
+         AudioClipList::SOUNDS,
+         kBassFolder,
+         kBassPreviewEnd,
+         Theme::kBass,
+         &BassPicker},
     };
     for (const auto& p : pickers)
     {
@@ -92,9 +106,10 @@ void GrooveboxEngine::BuildSoundPickers(ScreenObject& root, AudioMixer& mixer)
             continue;
         }
         const std::string_view folder = p.folder;
-        *p.picker = &BuildSoundPicker(*overlay, *title, *prompt, p.names, mixer, p.catalog,
-                                      [this, folder](std::string_view name) { return LoadCatalogSound(folder, name); },
-                                      p.end, p.colour.getARGB());
+        *p.picker = &BuildSoundPicker(
+            *overlay, *title, *prompt, p.names, mixer, p.catalog,
+            [this, folder](std::string_view name) { return LoadCatalogSound(folder, name); }, p.end,
+            p.colour.getARGB());
     }
 
     // The record key and the roll key sit on the right of each row's name plate; the name keeps
@@ -104,8 +119,7 @@ void GrooveboxEngine::BuildSoundPickers(ScreenObject& root, AudioMixer& mixer)
     for (std::size_t row = 0; row < kRows; ++row)
     {
         ScreenObject* name = root.FindByName(screen::kRowNames[row]);
-        if (name == nullptr || name->Parent() == nullptr)
-            continue;
+        if (name == nullptr || name->Parent() == nullptr) continue;
         ScreenObject& plate = *name->Parent();
         const auto& plateRect = plate.Layout();
         const float plateW = plateRect.right - plateRect.left, plateH = plateRect.bottom - plateRect.top;
@@ -116,10 +130,12 @@ void GrooveboxEngine::BuildSoundPickers(ScreenObject& root, AudioMixer& mixer)
         PictureKey(plate, screen::kRowRollButtons[row], dice, plateW - keyW - 4, plateH / 2 + 1, keyW, keyH);
     }
     // The group's roll key on the grid's caption line, above the first plate.
-    if (ScreenObject* first = root.FindByName(screen::kRowNames[0]); first != nullptr && first->Parent() != nullptr)
+    if (ScreenObject* first = root.FindByName(screen::kRowNames[0]);
+        first != nullptr && first->Parent() != nullptr)
     {
         const auto& plate = first->Parent()->Layout();
-        auto& key = PictureKey(root, screen::kGroupRollButton, dice, plate.right - 96, plate.top - 44, 96, 40);
+        auto& key =
+            PictureKey(root, screen::kGroupRollButton, dice, plate.right - 96, plate.top - 44, 96, 40);
         key.SetLabel("ROLL");
         key.AddComponent<GroupRollFollower>(*this, key);
     }
@@ -127,14 +143,14 @@ void GrooveboxEngine::BuildSoundPickers(ScreenObject& root, AudioMixer& mixer)
 
 void GrooveboxEngine::BindSoundPickers(ScreenObject& root)
 {
-    const auto onClick = [&root](std::string_view name, std::function<void()> operation) {
-        if (auto* key = dynamic_cast<ButtonView*>(root.FindByName(name)))
-            key->onClick = std::move(operation);
+    const auto onClick = [&root](std::string_view name, std::function<void()> operation)
+    {
+        if (auto* key = dynamic_cast<ButtonView*>(root.FindByName(name))) key->onClick = std::move(operation);
     };
     using RowRoll = void (GrooveboxEngine::*)(int);
     constexpr std::array<RowRoll, kRows> rolls{
-        &GrooveboxEngine::CHECK_AUDiO_SAMPLEV_KiCK,  &GrooveboxEngine::CHECK_AUDiO_SAMPLEV_SNARE,
-        &GrooveboxEngine::CHECK_AUDiO_SAMPLEV_HiHat, &GrooveboxEngine::CHECK_AUDiO_SAMPLEV_Tom,
+        &GrooveboxEngine::CHECK_AUDiO_SAMPLEV_KiCK,   &GrooveboxEngine::CHECK_AUDiO_SAMPLEV_SNARE,
+        &GrooveboxEngine::CHECK_AUDiO_SAMPLEV_HiHat,  &GrooveboxEngine::CHECK_AUDiO_SAMPLEV_Tom,
         &GrooveboxEngine::CHECK_AUDiO_SAMPLEV_Cymbal, &GrooveboxEngine::CHECK_AUDiO_SAMPLEV_Timpani_Buttons};
     for (int row = 0; row < kRows; ++row)
     {
@@ -151,9 +167,8 @@ void GrooveboxEngine::BindSoundPickers(ScreenObject& root)
     }
     if (BassPicker != nullptr)
     {
-        BassPicker->onSet = [this](const RecordVinlys& item) {
-            SET_BASS_AUDiO_CLiP(item.AudioFileName, item.Audio_NO);
-        };
+        BassPicker->onSet = [this](const RecordVinlys& item)
+        { SET_BASS_AUDiO_CLiP(item.AudioFileName, item.Audio_NO); };
         BassPicker->onUndo = [this] { UNDO_PiCK(); };
         BassPicker->onClose = [this] { CLOSE_BASS_PLAK_PANEL(); };
     }
@@ -165,8 +180,7 @@ void GrooveboxEngine::PLAK_BUTTON(int Plk_Btn_No)
 {
     Active_Sequencer = Plk_Btn_No;
     const std::optional<Group> group = GroupOfPlayingNumber(ACTiVE_SET);
-    if (!group || Plk_Btn_No < 0 || Plk_Btn_No >= kRows)
-        return;
+    if (!group || Plk_Btn_No < 0 || Plk_Btn_No >= kRows) return;
     const std::string previous =
         PREViOUS_SOUNDS[PlayingIndexOf(*group)][static_cast<std::size_t>(Plk_Btn_No)];
     if (*group == Group::Drums)
@@ -179,32 +193,29 @@ void GrooveboxEngine::PLAK_BUTTON(int Plk_Btn_No)
     if (BassPicker != nullptr)
         BassPicker->Open(RowText(Plk_Btn_No),
                          std::string("Please choose the sound sample for ") +
-                             (*group == Group::Bass ? "Bass Line Set  " : "Bass Line 2 Set  ") + RowText(Plk_Btn_No),
+                             (*group == Group::Bass ? "Bass Line Set  " : "Bass Line 2 Set  ") +
+                             RowText(Plk_Btn_No),
                          previous);
 }
 
 void GrooveboxEngine::BEAT_RECORD_ViNLY_LoadAudio()
 {
-    if (BeatPicker != nullptr)
-        BeatPicker->LoadAudio();
+    if (BeatPicker != nullptr) BeatPicker->LoadAudio();
 }
 
 void GrooveboxEngine::BASS_RECORD_ViNLY_LoadAudio()
 {
-    if (BassPicker != nullptr)
-        BassPicker->LoadAudio();
+    if (BassPicker != nullptr) BassPicker->LoadAudio();
 }
 
 void GrooveboxEngine::BEATRVScrollbarReset()
 {
-    if (BeatPicker != nullptr)
-        BeatPicker->ScrollbarReset();
+    if (BeatPicker != nullptr) BeatPicker->ScrollbarReset();
 }
 
 void GrooveboxEngine::BASSRVScrollbarReset()
 {
-    if (BassPicker != nullptr)
-        BassPicker->ScrollbarReset();
+    if (BassPicker != nullptr) BassPicker->ScrollbarReset();
 }
 
 void GrooveboxEngine::SET_BEAT_AUDiO_CLiP(std::string_view name)
@@ -232,25 +243,21 @@ void GrooveboxEngine::SET_BASS_AUDiO_CLiP(std::string_view name, int /*Audio_NO*
 
 void GrooveboxEngine::CLOSE_BEAT_PLAK_PANEL()
 {
-    if (BeatPicker != nullptr)
-        BeatPicker->Close();
+    if (BeatPicker != nullptr) BeatPicker->Close();
 }
 
 void GrooveboxEngine::CLOSE_BASS_PLAK_PANEL()
 {
-    if (BassPicker != nullptr)
-        BassPicker->Close();
+    if (BassPicker != nullptr) BassPicker->Close();
 }
 
 void GrooveboxEngine::UNDO_PiCK()
 {
     const std::optional<Group> group = GroupOfPlayingNumber(ACTiVE_SET);
-    if (!group || Active_Sequencer < 0 || Active_Sequencer >= kRows)
-        return;
+    if (!group || Active_Sequencer < 0 || Active_Sequencer >= kRows) return;
     const auto row = static_cast<std::size_t>(Active_Sequencer);
     std::string& previous = PREViOUS_SOUNDS[PlayingIndexOf(*group)][row];
-    if (previous.empty())
-        return;
+    if (previous.empty()) return;
     // A second undo brings the picked sound back: the two swap.
     const std::string picked = ClipNameOf(VoicesOf(*group)[row]);
     SetRowSound(*group, Active_Sequencer, previous);
@@ -262,14 +269,14 @@ void GrooveboxEngine::UNDO_PiCK()
 
 // ---- The randomizer ---------------------------------------------------------------------------------
 
-void GrooveboxEngine::FillRow(Group group, int row, const PatternTable& table, int pattern, ButtonRow& buttons)
+void GrooveboxEngine::FillRow(Group group, int row, const PatternTable& table, int pattern,
+                              ButtonRow& buttons)
 {
-    if (!IsPlaying(group) || row < 0 || row >= kRows)
-        return;
+    if (!IsPlaying(group) || row < 0 || row >= kRows) return;
     Sequencer* voice = VoicesOf(group)[static_cast<std::size_t>(row)];
     PatternRandomizer::WriteRow(_patterns, group, row, table, pattern, voice);
-    const auto& steps = _patterns.Steps(group)[static_cast<std::size_t>(_patterns.CurrentSet(group))]
-                                              [static_cast<std::size_t>(row)];
+    const auto& steps = _patterns.Steps(
+        group)[static_cast<std::size_t>(_patterns.CurrentSet(group))][static_cast<std::size_t>(row)];
     const int shown = std::clamp(CURRENT_STEP_QUANTiTY, 0, kSteps);
     for (std::size_t k = 0; k < static_cast<std::size_t>(shown); ++k)
         ShowStepButton(group, buttons[k], steps[k]);
@@ -278,12 +285,14 @@ void GrooveboxEngine::FillRow(Group group, int row, const PatternTable& table, i
 
 void GrooveboxEngine::RANDOMiZE_KiCK(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS)
 {
-    FillRow(Group::Drums, RELATED_SEQUENCER, BeatPatterns::KickPatterns, beatPatterns.DrawPattern(), RELATED_BUTTONS);
+    FillRow(Group::Drums, RELATED_SEQUENCER, BeatPatterns::KickPatterns, beatPatterns.DrawPattern(),
+            RELATED_BUTTONS);
 }
 
 void GrooveboxEngine::RANDOMiZE_SNARE(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS)
 {
-    FillRow(Group::Drums, RELATED_SEQUENCER, BeatPatterns::SnarePatterns, beatPatterns.DrawPattern(), RELATED_BUTTONS);
+    FillRow(Group::Drums, RELATED_SEQUENCER, BeatPatterns::SnarePatterns, beatPatterns.DrawPattern(),
+            RELATED_BUTTONS);
 }
 
 void GrooveboxEngine::RANDOMiZE_HighHat(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS)
@@ -294,7 +303,8 @@ void GrooveboxEngine::RANDOMiZE_HighHat(int RELATED_SEQUENCER, ButtonRow& RELATE
 
 void GrooveboxEngine::RANDOMiZE_BASS(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS)
 {
-    FillRow(Group::Bass, RELATED_SEQUENCER, BeatPatterns::BassPatterns, beatPatterns.DrawPattern(), RELATED_BUTTONS);
+    FillRow(Group::Bass, RELATED_SEQUENCER, BeatPatterns::BassPatterns, beatPatterns.DrawPattern(),
+            RELATED_BUTTONS);
 }
 
 void GrooveboxEngine::RANDOMiZE_SAMPLE(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS)
@@ -309,7 +319,8 @@ void GrooveboxEngine::CHECK_AUDiO_SAMPLE()
     {
         const std::string name = ClipNameOf(BEAT_sequencer[static_cast<std::size_t>(row)]);
         if (const std::optional<PatternKind> kind = DrumKindOf(name, true))
-            FillRow(Group::Drums, row, TableOf(*kind), beatPatterns.DrawPattern(), StepButtons(Group::Drums, row));
+            FillRow(Group::Drums, row, TableOf(*kind), beatPatterns.DrawPattern(),
+                    StepButtons(Group::Drums, row));
         CHECK_PAD_SEQ_ACTiViTY();
     }
 }
@@ -332,8 +343,7 @@ void GrooveboxEngine::RANDOMiZE_BEATS()
 
 void GrooveboxEngine::RANDOMiZE_BEATS_iNDiViDUAL()
 {
-    if (GroupOfPlayingNumber(ACTiVE_SET) == Group::Drums)
-        RANDOMiZE_BEATS();
+    if (GroupOfPlayingNumber(ACTiVE_SET) == Group::Drums) RANDOMiZE_BEATS();
 }
 
 namespace
@@ -351,7 +361,8 @@ void RollOneRow(GrooveboxEngine& engine, int row, GrooveboxEngine::ButtonRow& dr
             const std::string name = ClipNameOf(engine.BEAT_sequencer[static_cast<std::size_t>(row)]);
             if (const std::optional<PatternKind> kind = DrumKindOf(name, false))
             {
-                constexpr RowFiller fillers[] = {&GrooveboxEngine::RANDOMiZE_KiCK, &GrooveboxEngine::RANDOMiZE_SNARE,
+                constexpr RowFiller fillers[] = {&GrooveboxEngine::RANDOMiZE_KiCK,
+                                                 &GrooveboxEngine::RANDOMiZE_SNARE,
                                                  &GrooveboxEngine::RANDOMiZE_HighHat};
                 (engine.*fillers[static_cast<int>(*kind)])(row, drumButtons);
             }
@@ -365,11 +376,26 @@ void RollOneRow(GrooveboxEngine& engine, int row, GrooveboxEngine::ButtonRow& dr
 }
 } // namespace
 
-void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_KiCK(int CRNT_ROW) { RollOneRow(*this, CRNT_ROW, Kick_Buttons); }
-void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_SNARE(int CRNT_ROW) { RollOneRow(*this, CRNT_ROW, Snare_Buttons); }
-void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_HiHat(int CRNT_ROW) { RollOneRow(*this, CRNT_ROW, HiHat_Buttons); }
-void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_Tom(int CRNT_ROW) { RollOneRow(*this, CRNT_ROW, Tom_Buttons); }
-void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_Cymbal(int CRNT_ROW) { RollOneRow(*this, CRNT_ROW, Cymbal_Buttons); }
+void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_KiCK(int CRNT_ROW)
+{
+    RollOneRow(*this, CRNT_ROW, Kick_Buttons);
+}
+void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_SNARE(int CRNT_ROW)
+{
+    RollOneRow(*this, CRNT_ROW, Snare_Buttons);
+}
+void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_HiHat(int CRNT_ROW)
+{
+    RollOneRow(*this, CRNT_ROW, HiHat_Buttons);
+}
+void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_Tom(int CRNT_ROW)
+{
+    RollOneRow(*this, CRNT_ROW, Tom_Buttons);
+}
+void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_Cymbal(int CRNT_ROW)
+{
+    RollOneRow(*this, CRNT_ROW, Cymbal_Buttons);
+}
 void GrooveboxEngine::CHECK_AUDiO_SAMPLEV_Timpani_Buttons(int CRNT_ROW)
 {
     RollOneRow(*this, CRNT_ROW, Timpani_Buttons);

@@ -18,7 +18,7 @@ class Sequencer;
 
 class PatternRandomizer
 {
-public:
+  public:
     // Seeded from the device's random source.
     PatternRandomizer();
     explicit PatternRandomizer(std::uint32_t seed) : _random(seed) {}
@@ -38,7 +38,7 @@ public:
     // tells the guess whether the whole group rolls. The drawn pattern, or nothing when the row stayed.
     std::optional<int> RollRow(PatternModel& model, Group group, int row, Sequencer* voice, bool wholeGroup);
 
-private:
+  private:
     std::mt19937 _random;
     std::function<int()> _draw;
 };

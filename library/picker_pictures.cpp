@@ -6,12 +6,14 @@ juce::Image VinylPicture(int size, juce::Colour colour)
 {
     juce::Image image(juce::Image::ARGB, size, size, true);
     juce::Graphics g(image);
-    const auto area = juce::Rectangle<float>(0, 0, static_cast<float>(size), static_cast<float>(size)).reduced(size * 0.06f);
+    const auto area = juce::Rectangle<float>(0, 0, static_cast<float>(size), static_cast<float>(size))
+                          .reduced(size * 0.06f);
     g.setColour(juce::Colour(0xff101114));
     g.fillEllipse(area);
     g.setColour(juce::Colours::white.withAlpha(0.16f));
     for (float ring = 0.9f; ring > 0.45f; ring -= 0.12f)
-        g.drawEllipse(area.withSizeKeepingCentre(area.getWidth() * ring, area.getHeight() * ring), size * 0.015f);
+        g.drawEllipse(area.withSizeKeepingCentre(area.getWidth() * ring, area.getHeight() * ring),
+                      size * 0.015f);
     g.setColour(colour);
     g.fillEllipse(area.withSizeKeepingCentre(area.getWidth() * 0.36f, area.getHeight() * 0.36f));
     g.setColour(juce::Colour(0xff101114));

@@ -29,10 +29,11 @@ std::string Lower(std::string_view text)
     return lower;
 }
 
-TextView& Text(ScreenObject& parent, const std::string& name, const std::string& text, float x, float y, float w,
-               float h, float size, juce::Colour colour)
+TextView& Text(ScreenObject& parent, const std::string& name, const std::string& text, float x, float y,
+               float w, float h, float size, juce::Colour colour)
 {
-    return RecordingLook::Text(parent, name, text, x, y, w, h, size, colour, juce::Justification::centredLeft);
+    return RecordingLook::Text(parent, name, text, x, y, w, h, size, colour,
+                               juce::Justification::centredLeft);
 }
 } // namespace
 
@@ -56,33 +57,29 @@ void RecordVinlys::SET_AUDiO_NAME(std::string THE_NAME)
                                   .upToFirstOccurrenceOf(".", false, false)
                                   .trim()
                                   .toStdString();
-    if (_w.name != nullptr)
-        _w.name->SetText(Available() ? shown : shown + " (unavailable)");
+    if (_w.name != nullptr) _w.name->SetText(Available() ? shown : shown + " (unavailable)");
 }
 
 void RecordVinlys::ShowPlaying(bool playing)
 {
-    if (_w.PlayRecordingButton == nullptr)
-        return;
+    if (_w.PlayRecordingButton == nullptr) return;
     _w.PlayRecordingButton->SetPicture(playing ? Picture::Stop : Picture::Play);
-    _w.PlayRecordingButton->SetColours(playing ? Theme::kAccent : Theme::kRaised, Theme::kAccent.darker(0.2f));
+    _w.PlayRecordingButton->SetColours(playing ? Theme::kAccent : Theme::kRaised,
+                                       Theme::kAccent.darker(0.2f));
 }
 
 void RecordVinlys::ShowTime()
 {
-    if (_w.time != nullptr)
-        _w.time->SetText(PositionText(currentTrackTime, tracklength));
+    if (_w.time != nullptr) _w.time->SetText(PositionText(currentTrackTime, tracklength));
 }
 
 void RecordVinlys::PlayStopRecording()
 {
-    if (!Available())
-        return;
+    if (!Available()) return;
     if (isplaying)
     {
         // Paused where it stands: the next press goes on from the progress bar.
-        if (_ownsPreview)
-            _picker.TakePreview(*this).Pause();
+        if (_ownsPreview) _picker.TakePreview(*this).Pause();
         isplaying = false;
         ShowPlaying(false);
         return;
@@ -105,21 +102,18 @@ void RecordVinlys::PlayStopRecording()
 
 void RecordVinlys::StopPreview()
 {
-    if (_ownsPreview)
-        _picker.ReleasePreview(*this);
+    if (_ownsPreview) _picker.ReleasePreview(*this);
     _ownsPreview = false;
     isplaying = false;
     currentTrackTime = 0.0;
     ShowPlaying(false);
     ShowTime();
-    if (_w.playbackSli != nullptr)
-        _w.playbackSli->SetValueSilently(0.0);
+    if (_w.playbackSli != nullptr) _w.playbackSli->SetValueSilently(0.0);
 }
 
 void RecordVinlys::SET_AUDiO_CLiP()
 {
-    if (Available() && _picker.onSet)
-        _picker.onSet(*this);
+    if (Available() && _picker.onSet) _picker.onSet(*this);
 }
 
 void RecordVinlys::MarkPrevious(bool previous)
@@ -130,11 +124,9 @@ void RecordVinlys::MarkPrevious(bool previous)
 
 void RecordVinlys::Update()
 {
-    if (!_ownsPreview || !isplaying)
-        return;
+    if (!_ownsPreview || !isplaying) return;
     const AudioSource& preview = _picker.TakePreview(*this);
-    if (!preview.IsPlaying())
-        return;
+    if (!preview.IsPlaying()) return;
     currentTrackTime = preview.Time();
     ShowTime();
     if (_w.playbackSli != nullptr && tracklength > 0.0)
@@ -143,16 +135,14 @@ void RecordVinlys::Update()
 
 void RecordVinlys::LateUpdate()
 {
-    if (!_ownsPreview)
-        return;
+    if (!_ownsPreview) return;
     const AudioSource& preview = _picker.TakePreview(*this);
     if (isplaying && _picker.End().Finished(currentTrackTime, tracklength))
     {
         // Finished for the eye; the sound itself plays out.
         isplaying = false;
         ShowPlaying(false);
-        if (_w.playbackSli != nullptr)
-            _w.playbackSli->SetValueSilently(1.0);
+        if (_w.playbackSli != nullptr) _w.playbackSli->SetValueSilently(1.0);
     }
     if (!isplaying && !preview.IsPlaying() && !preview.IsPaused())
         StopPreview(); // played out: the bar goes back to the start
@@ -166,7 +156,10 @@ SoundPicker::SoundPicker(AudioMixer& mixer, std::span<const std::string_view> ca
 {
 }
 
-SoundPicker::~SoundPicker() { _preview.Stop(); }
+SoundPicker::~SoundPicker()
+{
+    _preview.Stop();
+}
 
 AudioSource& SoundPicker::TakePreview(RecordVinlys& item)
 {
@@ -183,22 +176,21 @@ AudioSource& SoundPicker::TakePreview(RecordVinlys& item)
 
 void SoundPicker::ReleasePreview(RecordVinlys& item)
 {
-    if (_previewing != &item)
-        return;
+    if (_previewing != &item) return;
     _previewing = nullptr;
     _preview.Stop();
 }
 
-bool SoundPicker::IsOpen() const { return _w.overlay != nullptr && _w.overlay->Shown(); }
+bool SoundPicker::IsOpen() const
+{
+    return _w.overlay != nullptr && _w.overlay->Shown();
+}
 
 void SoundPicker::Open(const std::string& title, const std::string& prompt, const std::string& previous)
 {
-    if (_w.overlay != nullptr)
-        _w.overlay->SetShown(true);
-    if (_w.title != nullptr)
-        _w.title->SetText(title);
-    if (_w.prompt != nullptr)
-        _w.prompt->SetText(prompt);
+    if (_w.overlay != nullptr) _w.overlay->SetShown(true);
+    if (_w.title != nullptr) _w.title->SetText(title);
+    if (_w.prompt != nullptr) _w.prompt->SetText(prompt);
     _previous = previous;
     if (_w.undo != nullptr)
     {
@@ -207,8 +199,7 @@ void SoundPicker::Open(const std::string& title, const std::string& prompt, cons
     }
     for (RecordVinlys* item : _items)
         item->MarkPrevious(!previous.empty() && item->AudioFileName == previous);
-    if (_w.search != nullptr)
-        _w.search->SetText({});
+    if (_w.search != nullptr) _w.search->SetText({});
     Filter({});
     ScrollbarReset();
     if (!PLAKLAR_YUKLENDi)
@@ -220,16 +211,13 @@ void SoundPicker::Open(const std::string& title, const std::string& prompt, cons
 
 void SoundPicker::Close()
 {
-    if (_previewing != nullptr)
-        _previewing->StopPreview();
-    if (_w.overlay != nullptr)
-        _w.overlay->SetShown(false);
+    if (_previewing != nullptr) _previewing->StopPreview();
+    if (_w.overlay != nullptr) _w.overlay->SetShown(false);
 }
 
 void SoundPicker::LoadAudio()
 {
-    if (_w.loadingPanel != nullptr)
-        _w.loadingPanel->SetShown(true);
+    if (_w.loadingPanel != nullptr) _w.loadingPanel->SetShown(true);
     StartRoutine(Build());
 }
 
@@ -239,27 +227,26 @@ Routine SoundPicker::Build()
     while (CURRENT_AUDiO_CLiP_NO < size)
     {
         if (_w.loadingBar != nullptr)
-            _w.loadingBar->SetFillAmount(static_cast<float>(CURRENT_AUDiO_CLiP_NO) / static_cast<float>(size));
+            _w.loadingBar->SetFillAmount(static_cast<float>(CURRENT_AUDiO_CLiP_NO) /
+                                         static_cast<float>(size));
         const std::string_view name = _catalog[static_cast<std::size_t>(CURRENT_AUDiO_CLiP_NO)];
         clip = _loader ? _loader(name) : nullptr;
         if (clip == nullptr)
-            Log::Warning("Sound \"" + std::string(name) + "\" could not be loaded; the picker shows it as unavailable");
+            Log::Warning("Sound \"" + std::string(name) +
+                         "\" could not be loaded; the picker shows it as unavailable");
         Populate(CURRENT_AUDiO_CLiP_NO, name, clip);
         co_await NextFrame{};
         ++CURRENT_AUDiO_CLiP_NO;
-        if (_w.loadingText != nullptr)
-            _w.loadingText->SetText(std::string(name));
+        if (_w.loadingText != nullptr) _w.loadingText->SetText(std::string(name));
     }
     _built = true;
-    if (_w.loadingPanel != nullptr)
-        _w.loadingPanel->SetShown(false);
+    if (_w.loadingPanel != nullptr) _w.loadingPanel->SetShown(false);
     ScrollbarReset();
 }
 
 void SoundPicker::Populate(int ClipNo, std::string_view audioFileName, PickerClip ac)
 {
-    if (_w.list == nullptr)
-        return;
+    if (_w.list == nullptr) return;
     auto& plate = _w.list->AddChild<ImageView>("RecordVinly_Object");
     plate.SetColour(Theme::kRaised.darker(0.3f));
     plate.SetCornerRadius(20);
@@ -271,10 +258,11 @@ void SoundPicker::Populate(int ClipNo, std::string_view audioFileName, PickerCli
     w.waveform->setInterceptsMouseClicks(false, false);
     if (ac)
     {
-        w.PlayRecordingButton = &RecordingLook::Key(plate, "RecordVinlyPlay", "", 1000, 10, 110, 110, Picture::Play);
+        w.PlayRecordingButton =
+            &RecordingLook::Key(plate, "RecordVinlyPlay", "", 1000, 10, 110, 110, Picture::Play);
         w.SETButton = &RecordingLook::Key(plate, "RecordVinlySet", "SET", 1360, 10, 140, 110);
-        w.time = &Text(plate, "RecordVinlyTime", PositionText(0.0, ac->LengthSeconds()), 1125, 12, 220, 50, 30,
-                       Theme::kMutedText);
+        w.time = &Text(plate, "RecordVinlyTime", PositionText(0.0, ac->LengthSeconds()), 1125, 12, 220, 50,
+                       30, Theme::kMutedText);
         w.playbackSli = &plate.AddChild<SliderView>("RecordVinlySlider");
         w.playbackSli->SetRange(0.0, 1.0);
         w.playbackSli->setInterceptsMouseClicks(false, false);
@@ -288,8 +276,7 @@ void SoundPicker::Populate(int ClipNo, std::string_view audioFileName, PickerCli
     item.MarkPrevious(!_previous.empty() && item.AudioFileName == _previous);
     if (w.PlayRecordingButton != nullptr)
         w.PlayRecordingButton->onClick = [&item] { item.PlayStopRecording(); };
-    if (w.SETButton != nullptr)
-        w.SETButton->onClick = [&item] { item.SET_AUDiO_CLiP(); };
+    if (w.SETButton != nullptr) w.SETButton->onClick = [&item] { item.SET_AUDiO_CLiP(); };
     _items.push_back(&item);
     plate.SetShown(_filter.empty() || Lower(item.AudioFileName).find(_filter) != std::string::npos);
     LayOut();
@@ -299,10 +286,10 @@ void SoundPicker::Filter(const std::string& text)
 {
     _filter = Lower(juce::String::fromUTF8(text.c_str()).trim().toStdString());
     for (RecordVinlys* item : _items)
-        item->Owner().SetShown(_filter.empty() || Lower(item->AudioFileName).find(_filter) != std::string::npos);
+        item->Owner().SetShown(_filter.empty() ||
+                               Lower(item->AudioFileName).find(_filter) != std::string::npos);
     LayOut();
-    if (_w.list != nullptr)
-        _w.list->ResetToTop();
+    if (_w.list != nullptr) _w.list->ResetToTop();
 }
 
 void SoundPicker::LayOut()
@@ -311,21 +298,18 @@ void SoundPicker::LayOut()
     for (RecordVinlys* item : _items)
     {
         ScreenObject& object = item->Owner();
-        if (!object.Shown())
-            continue;
+        if (!object.Shown()) continue;
         const float top = static_cast<float>(row * kItemPitch);
         object.SetAnchors(0, 0, 1, 0);
         object.SetOffsets(0, top, -24, top + kItemHeight);
         ++row;
     }
-    if (_w.list != nullptr)
-        _w.list->SetContentHeight(std::max(1, row * kItemPitch));
+    if (_w.list != nullptr) _w.list->SetContentHeight(std::max(1, row * kItemPitch));
 }
 
 void SoundPicker::ScrollbarReset()
 {
-    if (_w.list != nullptr)
-        _w.list->ResetToTop();
+    if (_w.list != nullptr) _w.list->ResetToTop();
     StartRoutine(ResetScroll());
 }
 
@@ -333,13 +317,13 @@ Routine SoundPicker::ResetScroll()
 {
     // Once more after this frame's layout, so a list that grew meanwhile still opens at its top.
     co_await EndOfFrame{};
-    if (_w.list != nullptr)
-        _w.list->ResetToTop();
+    if (_w.list != nullptr) _w.list->ResetToTop();
     co_await NextFrame{};
 }
 
-SoundPicker& BuildSoundPicker(ScreenObject& overlay, TextView& title, TextView& prompt, const PickerNames& names,
-                              AudioMixer& mixer, std::span<const std::string_view> catalog, SoundPicker::Loader loader,
+SoundPicker& BuildSoundPicker(ScreenObject& overlay, TextView& title, TextView& prompt,
+                              const PickerNames& names, AudioMixer& mixer,
+                              std::span<const std::string_view> catalog, SoundPicker::Loader loader,
                               PreviewEnd end, std::uint32_t argb)
 {
     const juce::Colour colour(argb);
@@ -382,11 +366,12 @@ SoundPicker& BuildSoundPicker(ScreenObject& overlay, TextView& title, TextView& 
 
     auto& picker = overlay.AddComponent<SoundPicker>(mixer, catalog, std::move(loader), end, w);
     w.search->onTextChanged = [&picker](const std::string& text) { picker.Filter(text); };
-    w.undo->onClick = [&picker] {
-        if (picker.onUndo)
-            picker.onUndo();
+    w.undo->onClick = [&picker]
+    {
+        if (picker.onUndo) picker.onUndo();
     };
-    w.close->onClick = [&picker] {
+    w.close->onClick = [&picker]
+    {
         if (picker.onClose)
             picker.onClose();
         else

@@ -53,7 +53,7 @@ inline constexpr PreviewEnd kBassPreviewEnd{0.95, 0.5, true};
 // One sound of the list.
 class RecordVinlys final : public Behaviour
 {
-public:
+  public:
     struct Widgets
     {
         ImageView* plate = nullptr;
@@ -88,11 +88,11 @@ public:
     // Marks the item as the row's sound before the last pick.
     void MarkPrevious(bool previous);
 
-protected:
+  protected:
     void Update() override;
     void LateUpdate() override;
 
-private:
+  private:
     void ShowPlaying(bool playing);
     void ShowTime();
 
@@ -104,16 +104,16 @@ private:
 // Names of the objects a picker builds (they differ between the drum and the bass picker).
 struct PickerNames
 {
-    std::string list;        // the list container
-    std::string loading;     // the loading overlay
-    std::string search;      // the search field
-    std::string undo;        // the "undo pick" key
-    std::string close;       // the close key
+    std::string list;    // the list container
+    std::string loading; // the loading overlay
+    std::string search;  // the search field
+    std::string undo;    // the "undo pick" key
+    std::string close;   // the close key
 };
 
 class SoundPicker final : public Behaviour
 {
-public:
+  public:
     using Loader = std::function<PickerClip(std::string_view name)>;
     struct Widgets
     {
@@ -175,7 +175,7 @@ public:
     // The item letting go of the preview.
     void ReleasePreview(RecordVinlys& item);
 
-private:
+  private:
     Routine Build();
     Routine ResetScroll();
     void Populate(int ClipNo, std::string_view audioFileName, PickerClip ac);
@@ -195,7 +195,8 @@ private:
 
 // Builds a picker's list, loading overlay, search field and keys into `overlay` (which holds the
 // title and prompt texts already) and attaches SoundPicker to it.
-SoundPicker& BuildSoundPicker(ScreenObject& overlay, TextView& title, TextView& prompt, const PickerNames& names,
-                              AudioMixer& mixer, std::span<const std::string_view> catalog, SoundPicker::Loader loader,
+SoundPicker& BuildSoundPicker(ScreenObject& overlay, TextView& title, TextView& prompt,
+                              const PickerNames& names, AudioMixer& mixer,
+                              std::span<const std::string_view> catalog, SoundPicker::Loader loader,
                               PreviewEnd end, std::uint32_t argb);
 } // namespace wf

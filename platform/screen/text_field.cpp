@@ -17,25 +17,26 @@ TextField::TextField(std::string name, std::string tag, std::string hint)
     _editor.setColour(juce::TextEditor::focusedOutlineColourId, Theme::kAccent);
     _editor.setTextToShowWhenEmpty(juce::String::fromUTF8(_hint.c_str()), Theme::kMutedText);
     _editor.setFont(Theme::Font(_size, false));
-    _editor.onTextChange = [this] {
-        if (onTextChanged)
-            onTextChanged(Text());
+    _editor.onTextChange = [this]
+    {
+        if (onTextChanged) onTextChanged(Text());
     };
     // Escape leaves the field; the back key then works as everywhere else.
     _editor.onEscapeKey = [this] { _editor.giveAwayKeyboardFocus(); };
     addAndMakeVisible(_editor);
 }
 
-std::string TextField::Text() const { return _editor.getText().toStdString(); }
+std::string TextField::Text() const
+{
+    return _editor.getText().toStdString();
+}
 
 void TextField::SetText(const std::string& text)
 {
-    if (text == Text())
-        return;
+    if (text == Text()) return;
     // JUCE tells of a set text only later, from the message loop: the handler hears of it now.
     _editor.setText(juce::String::fromUTF8(text.c_str()), false);
-    if (onTextChanged)
-        onTextChanged(Text());
+    if (onTextChanged) onTextChanged(Text());
 }
 
 void TextField::SetSize(float size)

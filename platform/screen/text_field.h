@@ -11,7 +11,7 @@ namespace wf
 {
 class TextField : public ScreenObject
 {
-public:
+  public:
     explicit TextField(std::string name = {}, std::string tag = {}, std::string hint = {});
 
     // Called with the whole text after every change, typed or set.
@@ -24,10 +24,10 @@ public:
     void SetSize(float size);
     juce::TextEditor& Editor() { return _editor; }
 
-protected:
+  protected:
     void OnResized() override;
 
-private:
+  private:
     juce::TextEditor _editor;
     std::string _hint;
     float _size = 36.0f;

@@ -12,10 +12,9 @@
 #include "platform/screen/theme.h"
 #include "support/main_screen_harness.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace wf
 {
@@ -29,8 +28,7 @@ std::string TextOf(MainScreenHarness& screen, std::string_view name)
 RecordVinlys& ItemNamed(SoundPicker& picker, std::string_view name)
 {
     for (RecordVinlys* item : picker.Items())
-        if (item->AudioFileName == name)
-            return *item;
+        if (item->AudioFileName == name) return *item;
     throw std::runtime_error("no item " + std::string(name));
 }
 
@@ -40,8 +38,7 @@ double Correlation(const std::vector<float>& mix, std::int64_t from, const Audio
 {
     double xy = 0, xx = 0, yy = 0;
     std::vector<float> values(static_cast<std::size_t>(frames * clip.Channels()));
-    if (!clip.GetData(values, 0))
-        return 0.0;
+    if (!clip.GetData(values, 0)) return 0.0;
     for (int i = 0; i < frames; ++i)
     {
         const double x = mix[static_cast<std::size_t>((from + i) * MainScreenHarness::kChannels)];
@@ -69,7 +66,8 @@ TEST(SoundPickers, TheDrumPickerOpensOnTheSnareRowAndItsPickIsHeardFromThatRow)
     ASSERT_TRUE(screen.Press(screen::kRowPickerButtons[1]));
     EXPECT_TRUE(screen.Find(screen::kDrumPicker).Shown());
     EXPECT_EQ(TextOf(screen, screen::kDrumPickerTitle), "Audio Row 2");
-    EXPECT_EQ(TextOf(screen, screen::kDrumPickerPrompt), "Please choose the sound sample for Beat Set  Audio Row 2");
+    EXPECT_EQ(TextOf(screen, screen::kDrumPickerPrompt),
+              "Please choose the sound sample for Beat Set  Audio Row 2");
     EXPECT_TRUE(screen.Find(screen::kDrumPickerLoading).Shown());
     screen.RunFrames(static_cast<int>(BeatAudioClipList::kSize) + 2);
     ASSERT_NE(engine.BeatPicker, nullptr);
@@ -101,7 +99,8 @@ TEST(SoundPickers, TheDrumPickerOpensOnTheSnareRowAndItsPickIsHeardFromThatRow)
     ASSERT_FALSE(onsets.empty());
     // The onset detector looks over a short window: the hit starts a few frames before it.
     double best = 0.0;
-    for (std::int64_t from = std::max<std::int64_t>(0, onsets.front() - 512); from <= onsets.front() + 16; ++from)
+    for (std::int64_t from = std::max<std::int64_t>(0, onsets.front() - 512); from <= onsets.front() + 16;
+         ++from)
         best = std::max(best, Correlation(screen.Rendered(), from, *screen.Voice(1).clip, 4096));
     EXPECT_GT(best, 0.9);
 
@@ -148,8 +147,8 @@ TEST(PatternRolls, TheGroupRollWritesEveryDrumRowOfItsKindIntoSetVoicesAndPad)
     const auto& set = engine.DRUM_SEQUENCE_STEPS[static_cast<std::size_t>(engine.CURRENT_DRUM_SET)];
     // Kick, Snare, HH 1, Tom and Cymbal (the last two as kicks when the whole group rolls).
     const std::array<const PatternTable*, 5> tables{&BeatPatterns::KickPatterns, &BeatPatterns::SnarePatterns,
-                                                    &BeatPatterns::HighHatPatterns, &BeatPatterns::KickPatterns,
-                                                    &BeatPatterns::KickPatterns};
+                                                    &BeatPatterns::HighHatPatterns,
+                                                    &BeatPatterns::KickPatterns, &BeatPatterns::KickPatterns};
     for (std::size_t row = 0; row < tables.size(); ++row)
         for (std::size_t k = 0; k < 16; ++k)
         {
@@ -212,7 +211,8 @@ TEST(SoundPickers, OpenPickersDrawTheirItems)
         ASSERT_TRUE(screen.Press(screen::kPads[static_cast<std::size_t>(PadOf(shot.group, 0))]));
         ASSERT_TRUE(screen.Press(screen::kRowPickerButtons[static_cast<std::size_t>(shot.row)]));
         screen.RunFrames(160);
-        const juce::Image image = screen.Screen().Root().createComponentSnapshot({0, 0, 1920, 1080}, true, 1.0f);
+        const juce::Image image =
+            screen.Screen().Root().createComponentSnapshot({0, 0, 1920, 1080}, true, 1.0f);
         // The first item's set key lies where the layout puts it, drawn over the list.
         const juce::Colour key = image.getPixelAt(160 + 40 + 1360 + 70, 150 + 150 + 20);
         EXPECT_GT(key.getBrightness(), 0.08f) << shot.file;
@@ -223,7 +223,8 @@ TEST(SoundPickers, OpenPickersDrawTheirItems)
             juce::FileOutputStream stream(out);
             juce::PNGImageFormat().writeImageToStream(image, stream);
         }
-        ASSERT_TRUE(screen.Press(shot.group == Group::Drums ? screen::kDrumPickerClose : screen::kBassPickerClose));
+        ASSERT_TRUE(
+            screen.Press(shot.group == Group::Drums ? screen::kDrumPickerClose : screen::kBassPickerClose));
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }

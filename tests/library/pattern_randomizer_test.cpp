@@ -4,7 +4,6 @@
 #include "library/pattern_randomizer.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <tuple>
 #include <vector>
@@ -16,10 +15,26 @@ namespace
 using OnSteps = std::vector<int>;
 
 // The tables as listed for musicians: the steps 0-15 that are on.
-const std::array<OnSteps, 10> kKickOn{{{0, 4}, {0, 7, 11}, {2, 4, 11, 13}, {0, 8, 14}, {0, 4, 7, 12}, {0, 7, 10, 12},
-                                       {0, 2, 6, 8, 11}, {0, 3, 8, 11, 13}, {0, 6, 10}, {0, 3, 9, 11}}};
-const std::array<OnSteps, 10> kSnareOn{{{4, 12}, {3, 7, 11, 13}, {4, 11, 13, 15}, {8}, {4, 10, 12, 14, 15}, {3, 7, 12},
-                                        {4, 7, 9, 12}, {4, 7, 10, 11, 13}, {4, 11}, {4, 8, 10, 14, 15}}};
+const std::array<OnSteps, 10> kKickOn{{{0, 4},
+                                       {0, 7, 11},
+                                       {2, 4, 11, 13},
+                                       {0, 8, 14},
+                                       {0, 4, 7, 12},
+                                       {0, 7, 10, 12},
+                                       {0, 2, 6, 8, 11},
+                                       {0, 3, 8, 11, 13},
+                                       {0, 6, 10},
+                                       {0, 3, 9, 11}}};
+const std::array<OnSteps, 10> kSnareOn{{{4, 12},
+                                        {3, 7, 11, 13},
+                                        {4, 11, 13, 15},
+                                        {8},
+                                        {4, 10, 12, 14, 15},
+                                        {3, 7, 12},
+                                        {4, 7, 9, 12},
+                                        {4, 7, 10, 11, 13},
+                                        {4, 11},
+                                        {4, 8, 10, 14, 15}}};
 const std::array<OnSteps, 10> kHighHatOn{{{2, 6, 10, 14},
                                           {0, 2, 4, 6, 8, 10, 12, 14},
                                           {2, 6, 7, 10, 14, 15},
@@ -44,11 +59,16 @@ const PatternTable& TableFor(Table table)
 {
     switch (table)
     {
-    case Table::Snare: return BeatPatterns::SnarePatterns;
-    case Table::HighHat: return BeatPatterns::HighHatPatterns;
-    case Table::RimShot: return BeatPatterns::RimShotPatterns;
-    case Table::Bass: return BeatPatterns::BassPatterns;
-    default: return BeatPatterns::KickPatterns;
+    case Table::Snare:
+        return BeatPatterns::SnarePatterns;
+    case Table::HighHat:
+        return BeatPatterns::HighHatPatterns;
+    case Table::RimShot:
+        return BeatPatterns::RimShotPatterns;
+    case Table::Bass:
+        return BeatPatterns::BassPatterns;
+    default:
+        return BeatPatterns::KickPatterns;
     }
 }
 
@@ -56,15 +76,18 @@ const std::array<OnSteps, 10>& ListedFor(Table table)
 {
     switch (table)
     {
-    case Table::Snare: return kSnareOn;
-    case Table::HighHat: return kHighHatOn;
-    default: return kKickOn; // rim shots and bass lines share the kick's rhythms
+    case Table::Snare:
+        return kSnareOn;
+    case Table::HighHat:
+        return kHighHatOn;
+    default:
+        return kKickOn; // rim shots and bass lines share the kick's rhythms
     }
 }
 
 class PatternRows : public ::testing::TestWithParam<std::tuple<Table, int, int>>
 {
-protected:
+  protected:
     ModelChanges changes;
     PatternModel model{changes};
 };
@@ -114,23 +137,23 @@ TEST_P(DrumKind, IsGuessedFromTheSoundsName)
 constexpr auto kKick = PatternKind::Kick;
 constexpr auto kSnare = PatternKind::Snare;
 constexpr auto kHat = PatternKind::HighHat;
-INSTANTIATE_TEST_SUITE_P(Names, DrumKind,
-                         ::testing::Values(KindCase{"Kick", kKick, kKick}, KindCase{"Dubstep Kick4", kKick, kKick},
-                                           KindCase{"Snare 7", kSnare, kSnare}, KindCase{"HH 12", kHat, kHat},
-                                           KindCase{"Rim Shot 1", std::nullopt, std::nullopt},
-                                           KindCase{"FX 3", std::nullopt, std::nullopt},
-                                           KindCase{"Open hat", std::nullopt, std::nullopt},
-                                           KindCase{"Dub Hat 1", std::nullopt, std::nullopt},
-                                           KindCase{"DubBassDrop A", std::nullopt, std::nullopt},
-                                           KindCase{"TrapPerc", std::nullopt, std::nullopt},
-                                           KindCase{"KicknBass", kKick, kKick}, KindCase{"Drum a1", kKick, kKick},
-                                           KindCase{"Dawn Kick", kKick, kKick},
-                                           KindCase{"Dubstep Tom 3", kKick, kSnare}, KindCase{"Cymbal", kKick, kSnare},
-                                           KindCase{"Dub Snare 3", kSnare, kSnare}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, DrumKind,
+    ::testing::Values(KindCase{"Kick", kKick, kKick}, KindCase{"Dubstep Kick4", kKick, kKick},
+                      KindCase{"Snare 7", kSnare, kSnare}, KindCase{"HH 12", kHat, kHat},
+                      KindCase{"Rim Shot 1", std::nullopt, std::nullopt},
+                      KindCase{"FX 3", std::nullopt, std::nullopt},
+                      KindCase{"Open hat", std::nullopt, std::nullopt},
+                      KindCase{"Dub Hat 1", std::nullopt, std::nullopt},
+                      KindCase{"DubBassDrop A", std::nullopt, std::nullopt},
+                      KindCase{"TrapPerc", std::nullopt, std::nullopt}, KindCase{"KicknBass", kKick, kKick},
+                      KindCase{"Drum a1", kKick, kKick}, KindCase{"Dawn Kick", kKick, kKick},
+                      KindCase{"Dubstep Tom 3", kKick, kSnare}, KindCase{"Cymbal", kKick, kSnare},
+                      KindCase{"Dub Snare 3", kSnare, kSnare}));
 
 class RandomizerActivity : public ::testing::Test
 {
-protected:
+  protected:
     ModelChanges changes;
     PatternModel model{changes};
     PatternRandomizer randomizer{7};

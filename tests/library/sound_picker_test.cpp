@@ -2,7 +2,6 @@
 // bar, sounds that are missing or damaged shown as unavailable while the build goes on, previews
 // (one at a time, pause and go on, when a preview counts as finished), the search and the undo key.
 #include "library/sound_picker.h"
-
 #include "platform/audio/clip_loader.h"
 #include "platform/frame/frame_clock.h"
 #include "platform/frame/frame_loop.h"
@@ -18,9 +17,8 @@
 #include "support/offline_audio.h"
 #include "support/offline_audio_log.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 namespace wf
 {
@@ -30,7 +28,7 @@ constexpr std::array<std::string_view, 5> kBank{"Kick", "Gone Snare", "Broken Ha
 
 class SoundPickerTest : public ::testing::Test
 {
-protected:
+  protected:
     static constexpr int kFramesPerFrame = 800;
 
     SoundPickerTest()
@@ -41,7 +39,8 @@ protected:
         overlay.SetShown(false);
         // "Gone Snare" has no file at all; "Broken Hat" is not a sound.
         test::WriteWav16(folder / "Kick.wav", Tone(0.25), 2, 48000);
-        test::WriteBytes(folder / "Broken Hat.wav", {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E', 9, 9});
+        test::WriteBytes(folder / "Broken Hat.wav",
+                         {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E', 9, 9});
         test::WriteWav16(folder / "Long Pad.wav", Tone(1.0), 2, 48000);
         test::WriteWav16(folder / "Kick 2.wav", Tone(0.4), 2, 48000);
     }
@@ -58,18 +57,16 @@ protected:
     PickerClip Load(std::string_view name)
     {
         const auto file = folder.Path() / (std::string(name) + ".wav");
-        if (!std::filesystem::exists(file))
-            return nullptr;
+        if (!std::filesystem::exists(file)) return nullptr;
         return ClipLoader::LoadWav(file, std::string(name), 48000, 2);
     }
 
     SoundPicker& Picker(PreviewEnd end = kDrumPreviewEnd)
     {
         if (_picker == nullptr)
-            _picker = &BuildSoundPicker(overlay, title, prompt,
-                                        {"List", "Loading", "Search", "Undo", "Close"}, audio.mixer, kBank,
-                                        [this](std::string_view name) { return Load(name); }, end,
-                                        Theme::kDrums.getARGB());
+            _picker = &BuildSoundPicker(
+                overlay, title, prompt, {"List", "Loading", "Search", "Undo", "Close"}, audio.mixer, kBank,
+                [this](std::string_view name) { return Load(name); }, end, Theme::kDrums.getARGB());
         return *_picker;
     }
 
@@ -96,7 +93,7 @@ protected:
     TextView& prompt = overlay.AddChild<TextView>("Prompt");
     std::vector<float> rendered;
 
-private:
+  private:
     SoundPicker* _picker = nullptr;
 };
 
@@ -124,10 +121,12 @@ TEST_F(SoundPickerTest, BuildsOneItemAFrameBehindTheLoadingBarAndGoesOnPastBadSo
     for (int i : {1, 2})
     {
         EXPECT_FALSE(Item(i).Available());
-        EXPECT_EQ(Item(i).Parts().name->Text(), std::string(kBank[static_cast<std::size_t>(i)]) + " (unavailable)");
+        EXPECT_EQ(Item(i).Parts().name->Text(),
+                  std::string(kBank[static_cast<std::size_t>(i)]) + " (unavailable)");
         EXPECT_EQ(Item(i).Parts().PlayRecordingButton, nullptr);
         EXPECT_EQ(Item(i).Parts().SETButton, nullptr);
-        EXPECT_EQ(log.Count("\"" + std::string(kBank[static_cast<std::size_t>(i)]) + "\" could not be loaded"), 1);
+        EXPECT_EQ(
+            log.Count("\"" + std::string(kBank[static_cast<std::size_t>(i)]) + "\" could not be loaded"), 1);
     }
     for (int i : {0, 3, 4})
     {
@@ -207,14 +206,12 @@ TEST_P(PreviewEnds, CountAsFinished)
     EXPECT_EQ(c.end.Finished(c.position, c.length), c.finished);
 }
 
-INSTANTIATE_TEST_SUITE_P(DrumAndBass, PreviewEnds,
-                         ::testing::Values(EndCase{kDrumPreviewEnd, 0.5, 0.38, false},
-                                           EndCase{kBassPreviewEnd, 0.5, 0.38, true},
-                                           EndCase{kDrumPreviewEnd, 0.4, 0.31, true},
-                                           EndCase{kDrumPreviewEnd, 2.0, 1.93, false},
-                                           EndCase{kDrumPreviewEnd, 2.0, 1.94, true},
-                                           EndCase{kBassPreviewEnd, 2.0, 1.90, true},
-                                           EndCase{kBassPreviewEnd, 2.0, 1.89, false}));
+INSTANTIATE_TEST_SUITE_P(
+    DrumAndBass, PreviewEnds,
+    ::testing::Values(EndCase{kDrumPreviewEnd, 0.5, 0.38, false}, EndCase{kBassPreviewEnd, 0.5, 0.38, true},
+                      EndCase{kDrumPreviewEnd, 0.4, 0.31, true}, EndCase{kDrumPreviewEnd, 2.0, 1.93, false},
+                      EndCase{kDrumPreviewEnd, 2.0, 1.94, true}, EndCase{kBassPreviewEnd, 2.0, 1.90, true},
+                      EndCase{kBassPreviewEnd, 2.0, 1.89, false}));
 
 TEST_F(SoundPickerTest, SearchNarrowsTheListAndSetAndUndoReachTheRow)
 {
@@ -231,8 +228,7 @@ TEST_F(SoundPickerTest, SearchNarrowsTheListAndSetAndUndoReachTheRow)
     picker.Parts().search->SetText("  KICK ");
     std::vector<std::string> shown;
     for (RecordVinlys* item : picker.Items())
-        if (item->Owner().Shown())
-            shown.push_back(item->AudioFileName);
+        if (item->Owner().Shown()) shown.push_back(item->AudioFileName);
     EXPECT_EQ(shown, (std::vector<std::string>{"Kick", "Kick 2"}));
     EXPECT_EQ(Item(4).Owner().Layout().top, static_cast<float>(SoundPicker::kItemPitch));
     EXPECT_EQ(picker.Parts().list->ContentHeight(), 2 * SoundPicker::kItemPitch);
