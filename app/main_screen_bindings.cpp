@@ -121,6 +121,7 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
             e->STEP_CONTROL_FOR_SETS();
         });
     }
+    engine.BindSoundPickers(root);
 }
 } // namespace wf
 

@@ -338,6 +338,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     InstallMainScreenLooks(engine);
     auto& driver = controller.AddComponent<SequencerDriver>();
     SetUpMasterTransport(driver, voices);
+    engine.BuildSoundPickers(*root, mixer);
     BindMainScreen(*root, engine, driver);
     if (context.recording != nullptr)
         BindRecording(*root, engine, *context.recording);

@@ -23,6 +23,7 @@
 
 #include "core/main_screen_widgets.h"
 #include "fx/effect_slots.h"
+#include "library/pattern_randomizer.h"
 #include "library/sound_catalog.h"
 #include "model/pattern_model.h"
 #include "model/transport_model.h"
@@ -389,6 +390,60 @@ private:
     std::array<std::array<std::string, kRows>, 3> _rowSoundsToGive{};
     int _nextRowSound = kRowSoundCount;
     RoutineHandle _rowSoundRoutine;
+
+public:
+    // ---- Sound pickers and randomizer -------------------------------------------------------------
+    // The drum picker (drum catalog) and the bass picker (bass catalog, for bass and sample rows);
+    // null until BuildSoundPickers.
+    class SoundPicker* BeatPicker = nullptr;
+    class SoundPicker* BassPicker = nullptr;
+    // The row (0-5) whose record key was pressed last: a picked sound goes there.
+    int Active_Sequencer = 0;
+    // The sound each row had before its last pick, [drums, bass, samples][row] (empty: none).
+    std::array<std::array<std::string, kRows>, 3> PREViOUS_SOUNDS{};
+    PatternRandomizer beatPatterns;
+    // Layout: the two pickers inside their overlays, a record key and a roll key on every row plate,
+    // the group's roll key beside the grid's caption.
+    void BuildSoundPickers(ScreenObject& root, AudioMixer& mixer);
+    // Bindings: those keys to the operations below.
+    void BindSoundPickers(ScreenObject& root);
+    // A row's record key: opens the picker of the group on screen for row Plk_Btn_No.
+    void PLAK_BUTTON(int Plk_Btn_No);
+    // Show the loading overlay and build a picker's list, one item per frame.
+    void BEAT_RECORD_ViNLY_LoadAudio();
+    void BASS_RECORD_ViNLY_LoadAudio();
+    // Scroll a picker's list back to its top.
+    void BEATRVScrollbarReset();
+    void BASSRVScrollbarReset();
+    // Give the picked sound to row Active_Sequencer (the bass picker: of the bass or sample group on
+    // screen); the row keeps its pattern and shows the name; the picker closes.
+    void SET_BEAT_AUDiO_CLiP(std::string_view name);
+    void SET_BASS_AUDiO_CLiP(std::string_view name, int Audio_NO);
+    void CLOSE_BEAT_PLAK_PANEL();
+    void CLOSE_BASS_PLAK_PANEL();
+    // Gives row Active_Sequencer of the group on screen back the sound it had before its last pick.
+    void UNDO_PiCK();
+    // Rolls every row of the group on screen; the drum-only variant does nothing for bass and samples.
+    void RANDOMiZE_BEATS();
+    void RANDOMiZE_BEATS_iNDiViDUAL();
+    // Rolls the six drum rows, each from the table its sound's name calls for.
+    void CHECK_AUDiO_SAMPLE();
+    // Rolls one row CRNT_ROW of the group on screen (drum rows from their sound's kind).
+    void CHECK_AUDiO_SAMPLEV_KiCK(int CRNT_ROW);
+    void CHECK_AUDiO_SAMPLEV_SNARE(int CRNT_ROW);
+    void CHECK_AUDiO_SAMPLEV_HiHat(int CRNT_ROW);
+    void CHECK_AUDiO_SAMPLEV_Tom(int CRNT_ROW);
+    void CHECK_AUDiO_SAMPLEV_Cymbal(int CRNT_ROW);
+    void CHECK_AUDiO_SAMPLEV_Timpani_Buttons(int CRNT_ROW);
+    // Row fillers: a drawn pattern of one table into a row of the current set, its voice and buttons.
+    void RANDOMiZE_KiCK(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS);
+    void RANDOMiZE_SNARE(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS);
+    void RANDOMiZE_HighHat(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS);
+    void RANDOMiZE_BASS(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS);
+    void RANDOMiZE_SAMPLE(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS);
+    // Writes pattern `pattern` of `table` into a row and shows it on `buttons`; the pad's activity is
+    // recounted.
+    void FillRow(Group group, int row, const PatternTable& table, int pattern, ButtonRow& buttons);
 
 protected:
     void Awake() override;

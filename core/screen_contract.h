@@ -103,4 +103,21 @@ inline constexpr std::string_view kSavedBeatsCancelButton = "SavedBeatsCancelBut
 inline constexpr std::string_view kSavedBeatsGrid = "Btn_Grid_Layout";
 inline constexpr std::string_view kSavedBeatSlotTemplate = "SavedBeatSlot";
 inline constexpr std::string_view kSavedBeatSlot = "SavedBeat";
+// The sound pickers: their lists, loading overlays, search fields, "undo pick" and close keys.
+inline constexpr std::string_view kDrumPickerList = "BEAT_ViNLYRECORD_PANEL";
+inline constexpr std::string_view kBassPickerList = "BASS_ViNLYRECORD_PANEL";
+inline constexpr std::string_view kDrumPickerLoading = "BEAT_LOADiNG_PANEL";
+inline constexpr std::string_view kBassPickerLoading = "BASS_LOADiNG_PANEL";
+inline constexpr std::string_view kDrumPickerSearch = "BEAT_SearchField";
+inline constexpr std::string_view kBassPickerSearch = "BASS_SearchField";
+inline constexpr std::string_view kDrumPickerUndo = "BEAT_UndoPick";
+inline constexpr std::string_view kBassPickerUndo = "BASS_UndoPick";
+inline constexpr std::string_view kDrumPickerClose = "BEAT_ClosePicker";
+inline constexpr std::string_view kBassPickerClose = "BASS_ClosePicker";
+// The record (vinyl) key and the roll key on each row's name plate, and the whole group's roll key.
+inline constexpr std::array<std::string_view, 6> kRowPickerButtons{"PLAK_BUTTON_1", "PLAK_BUTTON_2", "PLAK_BUTTON_3",
+                                                                   "PLAK_BUTTON_4", "PLAK_BUTTON_5", "PLAK_BUTTON_6"};
+inline constexpr std::array<std::string_view, 6> kRowRollButtons{"RowRollButton1", "RowRollButton2", "RowRollButton3",
+                                                                 "RowRollButton4", "RowRollButton5", "RowRollButton6"};
+inline constexpr std::string_view kGroupRollButton = "GroupRollButton";
 } // namespace wf::screen
