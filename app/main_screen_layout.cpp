@@ -18,6 +18,7 @@
 #include "platform/screen/text_view.h"
 #include "platform/screen/theme.h"
 #include "shell/first_scene_fade_in.h"
+#include "visual/visualizers.h"
 
 #include <string>
 
@@ -326,6 +327,14 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     BindMainScreen(*root, engine, driver);
     scroll.AddComponent<StepPageFitter>(engine, scroll);
     caption->AddComponent<GridGroupFollower>(engine, *caption, stripes);
+    // Meters where the pad panel's caption row is free, right of each group's name: the spectrum's
+    // bass half on the left, its treble half on the right, the level meter's bands between them.
+    AddVisualizers(*root, mixer,
+                   {.holderName = screen::kVisualizers, .rhythmBarsName = screen::kRhythmBars,
+                    .soundBarTag = screen::kSoundBarTag, .meterName = screen::kVisualizerFreq,
+                    .drawnAbove = "PadPanel",
+                    .spectrumRuns = {{200, 854, 270, 34, 16}, {1616, 854, 270, 34, 16}},
+                    .meterRuns = {{672, 854, 270, 34, 8}, {1144, 854, 270, 34, 8}}});
 
     if (context.launch != nullptr)
     {

@@ -72,4 +72,11 @@ inline constexpr std::string_view kRateButton = "RateButton";
 inline constexpr std::string_view kPromoAButton = "PromoAButton";
 inline constexpr std::string_view kPromoBButton = "PromoBButton";
 inline constexpr std::string_view kExitButton = "ExitButton";
+
+// Visualizers: their holder, the spectrum bars' object with each bar tagged kSoundBarTag (bass half
+// first), and the level meter's object with one bar per band.
+inline constexpr std::string_view kVisualizers = "Visualizers";
+inline constexpr std::string_view kRhythmBars = "RhythmBars";
+inline constexpr std::string_view kSoundBarTag = "SoundBar";
+inline constexpr std::string_view kVisualizerFreq = "VisualizerFreq";
 } // namespace wf::screen
