@@ -7,6 +7,7 @@
 #include "platform/data_folder.h"
 #include "platform/display.h"
 #include "platform/log.h"
+#include "shell/reminders_delivery.h"
 
 #include <cstdio>
 
@@ -27,6 +28,8 @@ int main(int argc, char* argv[])
         return 1;
     wf::Log::SetFile(wf::DataFolder::File("wubforge.log"));
 
+    if (commandLine.deliverReminders)
+        return wf::RunReminderDelivery();
     if (commandLine.render.requested)
         return wf::RunRenderCommand(commandLine.render);
     if (commandLine.screenshot)

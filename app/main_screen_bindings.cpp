@@ -4,6 +4,7 @@
 #include "core/screen_contract.h"
 #include "engine/sequencer_driver.h"
 #include "platform/screen/button_view.h"
+#include "shell/notification_manager.h"
 
 #include <functional>
 #include <string>
@@ -45,6 +46,10 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     OnPress(root, screen::kPromoAButton, [e] { e->OpenPromoAppA(); });
     OnPress(root, screen::kPromoBButton, [e] { e->OpenPromoAppB(); });
     OnPress(root, screen::kExitButton, [e] { e->Exit(); });
+    OnPress(root, screen::kRemindersButton, [r = &root] {
+        if (auto* reminders = r->GetComponent<NotificationManager>())
+            reminders->REMiNDERS_ON_OFF();
+    });
 
     for (int set = 0; set < kSets; ++set)
     {

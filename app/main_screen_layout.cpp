@@ -9,6 +9,7 @@
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/device_services.h"
 #include "platform/juce_pch.h"
 #include "platform/screen/animator.h"
 #include "platform/screen/button_view.h"
@@ -18,6 +19,7 @@
 #include "platform/screen/text_view.h"
 #include "platform/screen/theme.h"
 #include "shell/first_scene_fade_in.h"
+#include "shell/notification_manager.h"
 #include "visual/visualizers.h"
 
 #include <string>
@@ -270,12 +272,13 @@ void BuildLaterPanels(ScreenObject& root)
 
 void BuildOptionsPanel(ScreenObject& root)
 {
-    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 620);
+    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 738);
     Label(panel, "OptionsTitle", "OPTIONS", 30, 20, 300, 70, 40, Theme::kText, true, juce::Justification::centredLeft);
     Key(panel, Name(screen::kCloseOptionsButton), 320, 20, 100, 100, Picture::Close);
     const std::pair<std::string_view, const char*> keys[] = {{screen::kRateButton, "Rate Wubforge"},
                                                              {screen::kPromoAButton, "More apps 1"},
                                                              {screen::kPromoBButton, "More apps 2"},
+                                                             {screen::kRemindersButton, "Reminders: on"},
                                                              {screen::kExitButton, "Exit"}};
     float y = 140;
     for (const auto& [name, label] : keys)
@@ -307,6 +310,8 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     BuildPads(*root);
     BuildLaterPanels(*root);
     BuildOptionsPanel(*root);
+    // Reminders for a user who stays away; only the real app on a desktop puts up the login entry.
+    AddReminders(*root, context.store, context.device == &SystemDeviceServices(), screen::kRemindersButton);
 
     auto& controller = root->AddChild<ScreenObject>(Name(screen::kControllerObject), Name(screen::kControllerTag));
     GrooveboxEngine::Services services;

@@ -72,6 +72,8 @@ inline constexpr std::string_view kRateButton = "RateButton";
 inline constexpr std::string_view kPromoAButton = "PromoAButton";
 inline constexpr std::string_view kPromoBButton = "PromoBButton";
 inline constexpr std::string_view kExitButton = "ExitButton";
+// The options panel's key that switches the reminders off and on.
+inline constexpr std::string_view kRemindersButton = "RemindersButton";
 
 // Visualizers: their holder, the spectrum bars' object with each bar tagged kSoundBarTag (bass half
 // first), and the level meter's object with one bar per band.
