@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/instance_lock.h"
 #include "platform/log.h"
+#include "shell/reminders_delivery.h"
 
 #include <cstdio>
 
@@ -28,6 +29,8 @@ int main(int argc, char* argv[])
         return 1;
     wf::Log::SetFile(wf::DataFolder::File("wubforge.log"));
 
+    if (commandLine.deliverReminders)
+        return wf::RunReminderDelivery();
     if (commandLine.render.requested)
         return wf::RunRenderCommand(commandLine.render);
     if (commandLine.screenshot)

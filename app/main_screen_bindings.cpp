@@ -11,6 +11,7 @@
 #include "recording/record_button_look.h"
 #include "recording/record_panel.h"
 #include "recording/recording_services.h"
+#include "shell/notification_manager.h"
 
 #include <functional>
 #include <string>
@@ -104,6 +105,10 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     OnPress(root, screen::kExitButton, [e] { e->Exit(); });
     // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
     root.AddComponent<OptionLinks>(engine);
+    OnPress(root, screen::kRemindersButton, [r = &root] {
+        if (auto* reminders = r->GetComponent<NotificationManager>())
+            reminders->REMiNDERS_ON_OFF();
+    });
 
     for (int set = 0; set < kSets; ++set)
     {

@@ -12,6 +12,7 @@
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/device_services.h"
 #include "platform/juce_pch.h"
 #include "platform/screen/animator.h"
 #include "platform/screen/button_view.h"
@@ -26,6 +27,8 @@
 #include "platform/screen/text_view.h"
 #include "platform/screen/theme.h"
 #include "shell/first_scene_fade_in.h"
+#include "shell/notification_manager.h"
+#include "visual/visualizers.h"
 
 #include <string>
 
@@ -288,6 +291,7 @@ void BuildOptionsPanel(ScreenObject& root)
                                                              {screen::kRateButton, "Rate Wubforge"},
                                                              {screen::kPromoAButton, "More apps 1"},
                                                              {screen::kPromoBButton, "More apps 2"},
+                                                             {screen::kRemindersButton, "Reminders: on"},
                                                              {screen::kExitButton, "Exit"}};
     float y = 140;
     for (const auto& [name, label] : keys)
@@ -320,6 +324,8 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     BuildLaterPanels(*root, context.recording);
     BuildOptionsPanel(*root);
     BuildNotice(*root);
+    // Reminders for a user who stays away; only the real app on a desktop puts up the login entry.
+    AddReminders(*root, context.store, context.device == &SystemDeviceServices(), screen::kRemindersButton);
 
     auto& controller = root->AddChild<ScreenObject>(Name(screen::kControllerObject), Name(screen::kControllerTag));
     GrooveboxEngine::Services services;
@@ -345,6 +351,14 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     scroll.AddComponent<GridPager>(engine, driver, scroll);
     caption->AddComponent<GridGroupFollower>(engine, *caption, stripes);
     BuildSavedBeats(*root, engine, context.store);
+    // Meters where the pad panel's caption row is free, right of each group's name: the spectrum's
+    // bass half on the left, its treble half on the right, the level meter's bands between them.
+    AddVisualizers(*root, mixer,
+                   {.holderName = screen::kVisualizers, .rhythmBarsName = screen::kRhythmBars,
+                    .soundBarTag = screen::kSoundBarTag, .meterName = screen::kVisualizerFreq,
+                    .drawnAbove = "PadPanel",
+                    .spectrumRuns = {{200, 854, 270, 34, 16}, {1616, 854, 270, 34, 16}},
+                    .meterRuns = {{672, 854, 270, 34, 8}, {1144, 854, 270, 34, 8}}});
 
     if (context.launch != nullptr)
     {

@@ -120,4 +120,13 @@ inline constexpr std::array<std::string_view, 6> kRowPickerButtons{"PLAK_BUTTON_
 inline constexpr std::array<std::string_view, 6> kRowRollButtons{"RowRollButton1", "RowRollButton2", "RowRollButton3",
                                                                  "RowRollButton4", "RowRollButton5", "RowRollButton6"};
 inline constexpr std::string_view kGroupRollButton = "GroupRollButton";
+// The options panel's key that switches the reminders off and on.
+inline constexpr std::string_view kRemindersButton = "RemindersButton";
+
+// Visualizers: their holder, the spectrum bars' object with each bar tagged kSoundBarTag (bass half
+// first), and the level meter's object with one bar per band.
+inline constexpr std::string_view kVisualizers = "Visualizers";
+inline constexpr std::string_view kRhythmBars = "RhythmBars";
+inline constexpr std::string_view kSoundBarTag = "SoundBar";
+inline constexpr std::string_view kVisualizerFreq = "VisualizerFreq";
 } // namespace wf::screen
