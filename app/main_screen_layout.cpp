@@ -1,5 +1,6 @@
 #include "app/main_screen_layout.h"
 
+#include "app/effects_panel_layout.h"
 #include "app/grid_geometry.h"
 #include "app/grid_pager.h"
 #include "app/main_screen_bindings.h"
@@ -8,9 +9,11 @@
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
+#include "engine/lead_play.h"
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source_component.h"
 #include "platform/juce_pch.h"
 #include "platform/screen/animator.h"
 #include "platform/screen/button_view.h"
@@ -85,9 +88,13 @@ void BuildTopBar(ScreenObject& root)
     float x = 30;
     for (const auto& [name, picture] : transport)
     {
-        Key(root, Name(name), x, 15, 180, 120, picture);
-        x += 195;
+        Key(root, Name(name), x, 15, 160, 120, picture);
+        x += 172;
     }
+    // The effects panel's key, beside the transport.
+    auto& fx = Key(root, Name(screen::kEffectsButton), x, 15, 90, 120);
+    Label(fx, Name(screen::kEffectsButtonText), "FX", 0, 0, 90, 120, 40, Theme::kText, true)
+        .setInterceptsMouseClicks(false, false);
     // Tempo and step count: big numbers between their down and up keys.
     const struct
     {
@@ -222,10 +229,7 @@ void BuildPads(ScreenObject& root)
 // Places where the panels of the effects, the sound pickers and the recordings open.
 void BuildLaterPanels(ScreenObject& root)
 {
-    auto& fx = Overlay(root, Name(screen::kEffectsPanel), kGridX - 12, kGridY - 10, 1650, kRowsHeight + kScrollBar + 20);
-    Label(fx, Name(screen::kEffectsTitle), "Beat Set 1", 30, 14, 600, 60, 44, Theme::kText, true, juce::Justification::centredLeft);
-    fx.AddChild<ScreenObject>(Name(screen::kEffectsAddOns)).SetRect(30, 90, 1590, 110);
-    fx.SetShown(false);
+    BuildEffectsPanel(root);
 
     const struct
     {
@@ -310,6 +314,18 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
         engine.BASS_sequencer[row] = voices[6 + row];
         engine.SAMPLE_sequencer[row] = voices[12 + row];
     }
+    // Every row voice and lead player carries the six effect units, switched off until a row's
+    // settings turn them on.
+    for (Sequencer* voice : voices)
+        if (auto* source = voice->Owner().GetComponent<AudioSourceComponent>())
+            InstallVoiceEffectUnits(source->Source());
+    for (std::size_t pad = 0; pad < screen::kLeadPlayers.size(); ++pad)
+        if (ScreenObject* player = root->FindByName(screen::kLeadPlayers[pad]))
+        {
+            if (auto* source = player->GetComponent<AudioSourceComponent>())
+                InstallVoiceEffectUnits(source->Source());
+            engine.LEAD_sequencer[pad] = &player->AddComponent<Lead_Play>();
+        }
     InstallMainScreenLooks(engine);
     auto& driver = controller.AddComponent<SequencerDriver>();
     SetUpMasterTransport(driver, voices);
