@@ -12,11 +12,12 @@ namespace wf
 {
 namespace
 {
-// Pitch close to 1 plays as exactly 1, so a finger near the middle of the slider is in tune.
+// Pitch close to 1 plays as exactly 1, so a finger near the middle of the slider is in tune. The
+// bounds are compared at the argument's own precision: as a float, 1.055 lies just below the double
+// 1.055 and would snap although it is the first value meant to stay.
 float SnappedPitch(float value)
 {
-    const double v = value;
-    return v > 0.945 && v < 1.055 ? 1.0f : value;
+    return value > 0.945f && value < 1.055f ? 1.0f : value;
 }
 } // namespace
 
