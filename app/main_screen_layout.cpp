@@ -6,6 +6,7 @@
 #include "app/main_screen_bindings.h"
 #include "app/main_screen_pictures.h"
 #include "app/main_screen_voices.h"
+#include "app/saved_beats_panel.h"
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
@@ -13,11 +14,14 @@
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
-#include "platform/audio/audio_source_component.h"
 #include "platform/juce_pch.h"
 #include "platform/screen/animator.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/canvas_group.h"
+#include "recording/record_button_look.h"
+#include "recording/record_panel.h"
+#include "recording/recording_services.h"
+#include "recording/recordings_list.h"
 #include "platform/screen/drag_dial.h"
 #include "platform/screen/image_view.h"
 #include "platform/screen/scroll_view.h"
@@ -227,7 +231,27 @@ void BuildPads(ScreenObject& root)
 }
 
 // Places where the panels of the effects, the sound pickers and the recordings open.
-void BuildLaterPanels(ScreenObject& root)
+// The record panel (what was just recorded: play, crop, trim, export, share) and the list of every
+// recording, each an overlay that slides in on its flag. Without recording services (the headless
+// render) the overlays stay empty.
+void BuildRecordingPanels(ScreenObject& root, RecordingServices* recording)
+{
+    auto& record = Overlay(root, Name(screen::kRecordPanel), 160, 150, 1600, 780);
+    record.AddComponent<Animator>().Bind(Name(screen::kRecordPanelFlag), record, Animator::Motion::SlideUp, 0.25);
+    auto& list = Overlay(root, Name(screen::kRecordPanelContent), 360, 150, 1200, 780);
+    Label(list, "RecordingsTitle", "RECORDINGS", 40, 20, 900, 80, 48, Theme::kText, true,
+          juce::Justification::centredLeft);
+    Key(list, Name(screen::kCloseRecordingsButton), 1070, 20, 110, 100, Picture::Close);
+    auto& items = list.AddChild<ScreenObject>("RecordingsItems");
+    items.SetRect(30, 130, 1140, 630);
+    list.AddComponent<Animator>().Bind(Name(screen::kRecordingsListFlag), list, Animator::Motion::SlideUp, 0.25);
+    if (recording == nullptr)
+        return;
+    BuildRecordPanel(record, recording->recorder, recording->library, recording->share);
+    BuildRecordingsList(items, recording->recorder, recording->library, recording->share);
+}
+
+void BuildLaterPanels(ScreenObject& root, RecordingServices* recording)
 {
     BuildEffectsPanel(root);
 
@@ -246,9 +270,7 @@ void BuildLaterPanels(ScreenObject& root)
         picker.SetShown(false);
     }
 
-    auto& record = Overlay(root, Name(screen::kRecordPanel), 160, 150, 1600, 780);
-    record.AddChild<ScreenObject>(Name(screen::kRecordPanelContent)).Stretch();
-    record.SetShown(false);
+    BuildRecordingPanels(root, recording);
     root.AddChild<ScreenObject>(Name(screen::kSceneAudio));
 }
 
@@ -262,10 +284,11 @@ void BuildNotice(ScreenObject& root)
 
 void BuildOptionsPanel(ScreenObject& root)
 {
-    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 620);
+    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 738);
     Label(panel, "OptionsTitle", "OPTIONS", 30, 20, 300, 70, 40, Theme::kText, true, juce::Justification::centredLeft);
     Key(panel, Name(screen::kCloseOptionsButton), 320, 20, 100, 100, Picture::Close);
-    const std::pair<std::string_view, const char*> keys[] = {{screen::kRateButton, "Rate Wubforge"},
+    const std::pair<std::string_view, const char*> keys[] = {{screen::kRecordingsButton, "Recordings"},
+                                                             {screen::kRateButton, "Rate Wubforge"},
                                                              {screen::kPromoAButton, "More apps 1"},
                                                              {screen::kPromoBButton, "More apps 2"},
                                                              {screen::kExitButton, "Exit"}};
@@ -290,14 +313,14 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     // Sound first: the controller and the layout refer to the voices.
     auto& voiceHolder = root->AddChild<ScreenObject>(Name(screen::kVoices));
     const std::array<Sequencer*, 18> voices = BuildRowVoices(voiceHolder, mixer);
-    BuildLeadPlayers(*root, mixer);
+    const std::array<Lead_Play*, 4> leadPlayers = BuildLeadPlayers(*root, mixer);
 
     BuildTopBar(*root);
     std::array<ImageView*, 6> stripes{};
     TextView* caption = nullptr;
     ScrollView& scroll = BuildGrid(*root, stripes, caption);
     BuildPads(*root);
-    BuildLaterPanels(*root);
+    BuildLaterPanels(*root, context.recording);
     BuildOptionsPanel(*root);
     BuildNotice(*root);
 
@@ -305,6 +328,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     GrooveboxEngine::Services services;
     services.store = context.store;
     services.device = context.device;
+    services.recording = context.recording;
     services.sampleRate = mixer.SampleRate();
     services.channels = mixer.Channels();
     auto& engine = controller.AddComponent<GrooveboxEngine>(services);
@@ -314,24 +338,17 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
         engine.BASS_sequencer[row] = voices[6 + row];
         engine.SAMPLE_sequencer[row] = voices[12 + row];
     }
-    // Every row voice and lead player carries the six effect units, switched off until a row's
-    // settings turn them on.
-    for (Sequencer* voice : voices)
-        if (auto* source = voice->Owner().GetComponent<AudioSourceComponent>())
-            InstallVoiceEffectUnits(source->Source());
-    for (std::size_t pad = 0; pad < screen::kLeadPlayers.size(); ++pad)
-        if (ScreenObject* player = root->FindByName(screen::kLeadPlayers[pad]))
-        {
-            if (auto* source = player->GetComponent<AudioSourceComponent>())
-                InstallVoiceEffectUnits(source->Source());
-            engine.LEAD_sequencer[pad] = &player->AddComponent<Lead_Play>();
-        }
+    for (std::size_t pad = 0; pad < leadPlayers.size(); ++pad)
+        engine.LEAD_sequencer[pad] = leadPlayers[pad];
     InstallMainScreenLooks(engine);
     auto& driver = controller.AddComponent<SequencerDriver>();
     SetUpMasterTransport(driver, voices);
     BindMainScreen(*root, engine, driver);
+    if (context.recording != nullptr)
+        BindRecording(*root, engine, *context.recording);
     scroll.AddComponent<GridPager>(engine, driver, scroll);
     caption->AddComponent<GridGroupFollower>(engine, *caption, stripes);
+    BuildSavedBeats(*root, engine, context.store);
 
     if (context.launch != nullptr)
     {

@@ -6,7 +6,6 @@
 
 namespace wf
 {
-void GrooveboxEngine::GET_AUDiO_FiLES() {}
 void GrooveboxEngine::install_Loading_Panel() {}
 void GrooveboxEngine::ASK_FOR_TUTORiAL() { Log::Info("Tutorial offered"); }
 } // namespace wf
