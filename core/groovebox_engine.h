@@ -17,11 +17,13 @@
 //   core/step_grid.cpp       step buttons, pads, activity indicators, row names
 //   core/startup.cpp         creation, screen start, options panel, app-shell actions
 //   core/row_sounds.cpp      row sounds by catalog name, effects-panel row names
-//   core/effect_settings.cpp effect slot defaults
+//   core/effect_settings.cpp per-row effect settings: setters, switches, the slot map to the voices
+//   core/effects_panel.cpp   the effects panel: row buttons, sliders and readouts, ON buttons, title
 //   core/panel_hooks.cpp     calls into panels not built yet (they do nothing until those exist)
 #pragma once
 
 #include "core/main_screen_widgets.h"
+#include "fx/effect_parameters.h"
 #include "fx/effect_slots.h"
 #include "library/pattern_randomizer.h"
 #include "library/sound_catalog.h"
@@ -47,6 +49,7 @@ struct RecordingServices;
 class RecordingsList;
 class Sequencer;
 class SequencerDriver;
+class VoiceEffects;
 struct Session;
 
 class GrooveboxEngine : public Behaviour, public MainScreenWidgets, public MainScreenLooks
@@ -292,18 +295,74 @@ public:
     int CURRENT_AUDiO_ROW = 0;
     // Writes the effect defaults into slots 0-23; pushes nothing.
     void iNSTALL_initial_Values();
+    // The slot the selection edits: CURRENT_AUDiO_ROW plus the base of CURRENT_SET's group.
+    int CurrentEffectSlot() const;
+    // The voices a change of that slot reaches: the row's voice, or all four lead players in the lead
+    // group; null entries for voices the layout did not give.
+    std::array<VoiceEffects*, 4> SelectedVoices() const;
+    // Setters: store in the current slot, then push the stored value to the selected voices.
+    // Pitch between 0.945 and 1.055 (bounds excluded) snaps to 1; cutoffs are stored as ten times
+    // the frequency, truncated, and reach the voices ÷ 10.
+    void SET_FX_PiTCH(float TempValue);
+    void SET_FX_LPCutOff(float TempValue);
+    void SET_FX_LPRes(float TempValue);
+    void SET_FX_HPCutOff(float TempValue);
+    void SET_FX_HPRes(float TempValue);
+    void SET_FX_Distortion(float TempValue);
+    void SET_FX_Reverb(int TempValue);
+    void SET_FX_Echo_Delay(int TempValue);
+    void SET_FX_Echo_Decay(float TempValue);
+    void SET_FX_Echo_Wet(float TempValue);
+    void SET_FX_Echo_Dry(float TempValue);
+    void SET_FX_Chorus_Delay(float TempValue);
+    void SET_FX_Chorus_RATE(float TempValue);
+    void SET_FX_Chorus_DEPTH(float TempValue);
+    // The lead pan (entry 11): to the four lead players in the lead group, else to the current row's
+    // voice; the pan readout shows it, or "N/A" outside the lead group.
+    void SET_STEREO_PAN_VAL();
+    // Flip the effect's switch in the current slot, set it on the selected voices, show it on its button.
+    void HiGHPASS_ON_OFF();
+    void LOWPASS_ON_OFF();
+    void DiSTORTiON_ON_OFF();
+    void REVERB_ON_OFF();
+    void ECHO_ON_OFF();
+    void CHORUS_ON_OFF();
+    // Set the effect's switch on the selected voices only: not stored, not shown.
+    void HiGHPASS_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    void LOWPASS_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    void DiSTORTiON_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    void REVERB_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    void ECHO_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    void CHORUS_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    // Pushes the whole current slot (all but pitch) to the selected voices.
+    void PushCurrentSlot();
 
-    // ---- Effects panel, pickers, recordings, tutorial (hooks until those panels exist) ------------
+    // ---- Effects panel ----------------------------------------------------------------------------
+    bool FX_ON = false;
+    bool LEAD_FX_ON = false;
+    // Finds the panel's sliders, readouts and ON buttons and attaches the slider handlers.
+    void installSequencerSoundFilters();
+    // Takes the first six buttons under "FX_ADD_ON" as the row buttons and chooses row 1.
+    void install_FX_ADD_ON();
+    // The FX button: opens the panel when it is hidden (labelled and refreshed), closes it when shown.
+    void FX_ON_OFF();
+    // A lead pad opens the panel; a drum, bass or sample set choice closes what a lead pad opened.
+    void LEAD_FX_OPEN();
+    void LEAD_FX_CLOSE();
+    // The title of CURRENT_SET ("Beat Set 1" ... "Bass Set 8"); other values leave it.
+    void FX_NAME_FUNCTiON();
+    // Row button ROW_NO (1-6): lights it, chooses row ROW_NO - 1 and refreshes.
+    void FX_ROW_BUTTON(int ROW_NO);
+    // Every control shows the current slot, and the slot reaches the selected voices.
+    void SET_FX_ROW_DEFAULT();
+    // The echo delay (truncated) and decay as the tutorial sets them: readout, slider, setter.
+    void Echo_Slider_Helper(float val);
+    void Echo_Slider2_Helper(float val);
+
+    // ---- Pickers, recordings, tutorial (hooks until those panels exist) ----------------------------
     std::array<int, kRows> AUDiO_CLiP_CHANGE_BEAT{};
     std::array<int, kRows> AUDiO_CLiP_CHANGE_BASS{};
     std::array<int, kRows> AUDiO_CLiP_CHANGE_SAMPLE{};
-    void FX_NAME_FUNCTiON();
-    void SET_FX_ROW_DEFAULT();
-    void LEAD_FX_CLOSE();
-    void LEAD_FX_OPEN();
-    void SET_STEREO_PAN_VAL();
-    void installSequencerSoundFilters();
-    void install_FX_ADD_ON();
     void install_Loading_Panel();
     void ASK_FOR_TUTORiAL();
 
@@ -472,6 +531,15 @@ private:
     void FollowRecorder();
     bool TransportPlays() const;
     Sequencer* FirstVoiceOf(int pad);
+    void SetEffectValue(VoiceControl control, float value);
+    void ToggleEffect(VoiceControl control);
+    void SetEffectSwitch(VoiceControl control, bool on);
+    void ShowEffectValue(VoiceControl control);
+    void ShowSwitchLook(VoiceControl control);
+    void OnEffectSlider(VoiceControl control, double value);
+    void ShowPan();
+    void ShowEffectPanel(bool shown);
+    bool EffectPanelShown() const;
 
     Services _services;
     bool _backKeyDown = false;

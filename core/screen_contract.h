@@ -2,6 +2,8 @@
 // command and the tests find objects by them. Written here once.
 #pragma once
 
+#include "fx/effect_parameters.h"
+
 #include <array>
 #include <string_view>
 
@@ -81,6 +83,52 @@ inline constexpr std::string_view kRateButton = "RateButton";
 inline constexpr std::string_view kPromoAButton = "PromoAButton";
 inline constexpr std::string_view kPromoBButton = "PromoBButton";
 inline constexpr std::string_view kExitButton = "ExitButton";
+
+// The effects panel: its six row buttons are the first six buttons under kEffectsAddOns; each holds
+// the row's sound name and a second label as its 1st and 2nd texts and its LED as its 3rd image.
+inline constexpr std::string_view kStereoPanText = "StereoPanTv";
+inline constexpr std::string_view kPitchSlider = "PitchSlider";
+// Opens and closes the effects panel.
+inline constexpr std::string_view kEffectsButton = "FX_BUTTON";
+inline constexpr std::string_view kEffectsButtonText = "FX_BUTTON_TV";
+// Each slider of the effects panel, its readout and the effect parameter it sets.
+struct EffectSliderNames
+{
+    std::string_view slider;
+    std::string_view readout;
+    VoiceControl control;
+};
+inline constexpr std::array<EffectSliderNames, 14> kEffectSliders{{
+    {kPitchSlider, "PitchTv", VoiceControl::Pitch},
+    {"LPCutOffSlider", "LPCutOffTv", VoiceControl::LowPassCutoff},
+    {"LPResonanceSlider", "LPResonanceTv", VoiceControl::LowPassResonance},
+    {"HPCutOffSlider", "HPCutOffTv", VoiceControl::HighPassCutoff},
+    {"HPResonanceSlider", "HPResonanceTv", VoiceControl::HighPassResonance},
+    {"EchoDelaySlider", "EchoDelayTv", VoiceControl::EchoDelay},
+    {"EchoDecayRatioSlider", "EchoDecayRatioTv", VoiceControl::EchoDecayRatio},
+    {"EchoWetMixSlider", "EchoWetMixTv", VoiceControl::EchoWetMix},
+    {"EchoDryMixSlider", "EchoDryMixTv", VoiceControl::EchoDryMix},
+    {"DistortionSlider", "DistortionTv", VoiceControl::DistortionLevel},
+    {"ChorusDelaySlider", "ChorusDelayTv", VoiceControl::ChorusDelay},
+    {"ChorusRateSlider", "ChorusRateTv", VoiceControl::ChorusRate},
+    {"ChorusDepthSlider", "ChorusDepthTv", VoiceControl::ChorusDepth},
+    {"ReverbSlider", "ReverbTv", VoiceControl::ReverbPreset},
+}};
+// Each effect's ON button, the text on it and the switch it flips.
+struct EffectSwitchNames
+{
+    std::string_view button;
+    std::string_view text;
+    VoiceControl control;
+};
+inline constexpr std::array<EffectSwitchNames, 6> kEffectSwitches{{
+    {"LPButtonON", "LPButtonOnTv", VoiceControl::LowPassSwitch},
+    {"HPButtonON", "HPButtonOnTv", VoiceControl::HighPassSwitch},
+    {"EchoButtonON", "EchoButtonOnTv", VoiceControl::EchoSwitch},
+    {"DistortionButtonON", "DistortionButtonOnTv", VoiceControl::DistortionSwitch},
+    {"ChorusButtonON", "ChorusButtonOnTv", VoiceControl::ChorusSwitch},
+    {"ReverbButtonON", "ReverbButtonOnTv", VoiceControl::ReverbSwitch},
+}};
 
 // The saved-beats panel: the key that opens it (in the options panel), the panel with its animator
 // flags, its mode keys, its message line with the overwrite question, and the grid the 36 slot
