@@ -40,7 +40,10 @@ class AudioClip;
 class AudioMixer;
 class DeviceServices;
 class Lead_Play;
+class BasicAudio;
 class PreferenceStore;
+struct RecordingServices;
+class RecordingsList;
 class Sequencer;
 class SequencerDriver;
 
@@ -59,6 +62,9 @@ public:
     {
         PreferenceStore* store = nullptr;
         DeviceServices* device = nullptr;
+        // The recorder, the recordings and the share (null: the record button says recording is not
+        // available).
+        RecordingServices* recording = nullptr;
         // The final mix: row sounds loaded by name are converted to its rate and channels.
         const AudioMixer* output = nullptr;
         // The format to convert to when no final mix is given (0: 48 kHz stereo).
@@ -292,10 +298,10 @@ public:
     void FX_NAME_FUNCTiON();
     void SET_FX_ROW_DEFAULT();
     void LEAD_FX_CLOSE();
+    void LEAD_FX_OPEN();
     void SET_STEREO_PAN_VAL();
     void installSequencerSoundFilters();
     void install_FX_ADD_ON();
-    void GET_AUDiO_FiLES();
     void install_Loading_Panel();
     void ASK_FOR_TUTORiAL();
 
@@ -311,6 +317,23 @@ public:
     bool SetRowSound(Group group, int row, std::string_view name);
     // A one-frame silent clip carrying `name`, in the output's format.
     std::shared_ptr<const AudioClip> SilentClip(std::string_view name) const;
+
+    // ---- Recording ---------------------------------------------------------------------------------
+    // True while a take runs.
+    bool Recording = false;
+    // Lists the recordings already in the data folder (screen start).
+    void GET_AUDiO_FiLES();
+    // The record button: starts a take, or ends it, stops the beat and shows the record panel.
+    void RECORD();
+    // Shows / hides the record panel (animator flag "RecPanelisActive").
+    void RECORD_PANEL_ON();
+    void RECORD_PANEL_OFF();
+    // Shows / hides the recordings list (animator flag "RECORD_PANEL_is_active"); showing stops the beat.
+    void RECORD_PANEL2_ON();
+    void RECORD_PANEL2_OFF();
+    // The record panel's controller and the list on screen (null when the layout has none).
+    BasicAudio* RecordPanelAudio() const;
+    RecordingsList* RecordingsListOf() const;
 
 protected:
     void Awake() override;
@@ -336,6 +359,7 @@ private:
     void ShowLight(int index, const ScreenImage& look);
     void ApplyTempo();
     void ShowTransportKeys();
+    void FollowRecorder();
     bool TransportPlays() const;
     Sequencer* FirstVoiceOf(int pad);
 

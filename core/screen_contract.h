@@ -57,6 +57,11 @@ inline constexpr std::string_view kBassPickerTitle = "BassRecordVinly_Tv";
 inline constexpr std::string_view kBassPickerPrompt = "BassRecordVinly_Exp_Tv";
 inline constexpr std::string_view kRecordPanel = "RecordPanel";
 inline constexpr std::string_view kRecordPanelContent = "RECORD_PANEL";
+// The flags that move the record panel and the recordings list, and the list's scroll view.
+inline constexpr std::string_view kRecordPanelFlag = "RecPanelisActive";
+inline constexpr std::string_view kRecordingsListFlag = "RECORD_PANEL_is_active";
+inline constexpr std::string_view kRecordingsButton = "RecordingsButton";
+inline constexpr std::string_view kCloseRecordingsButton = "CloseRecordingsButton";
 inline constexpr std::string_view kSceneAudio = "SpecificToThisScene";
 // A short message to the user, shown for a few seconds.
 inline constexpr std::string_view kNotice = "NoticeTv";

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "engine/sequencer_base.h"
+#include "engine/voice_effects.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_lock.h"
 #include "platform/audio/clip_reader.h"
@@ -24,13 +25,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace wf
 {
 class AudioSource;
 
-class Sequencer : public SequencerBase
+class Sequencer : public SequencerBase, public VoiceEffects
 {
 public:
     // Which transitions fade (flags; `fadeWhen` may combine them).
@@ -72,19 +74,12 @@ public:
     float fadeInDuration = 0.0f;
     float fadeOutDuration = 0.0f;
     int fadeWhen = 0;
-    // The loop's length in the controller's terms (steps × 3.75 beats per minute of 60); stored and
-    // shown, but a step's length never depends on it, so every step count keeps the tempo.
+    // The controller's loop factor for the step count (about steps × 3.75); kept for what stores and
+    // shows it, but a step's length never depends on it, so every step count keeps the tempo.
     std::atomic<float> TiME_FACTOR{60.0f};
     // Beats per 16 steps: a step lasts SAMPLE_RATE_MULTiPLiER ÷ 16 beats, a sixteenth note at 4, so
     // P = rate × 60 ÷ bpm × SAMPLE_RATE_MULTiPLiER ÷ 16 frames at every step count.
     std::atomic<float> SAMPLE_RATE_MULTiPLiER{4.0f};
-    // Effect switches, mirrored by the effect chain operations of the voice.
-    bool HiGHPASS_ON = false;
-    bool LOWPASS_ON = false;
-    bool DiSTORTiON_ON = false;
-    bool REVERB_ON = false;
-    bool ECHO_ON = false;
-    bool CHORUS_ON = false;
 
     // What the screen layout gives a voice before it wakes (the clip must be there at creation).
     struct Settings
@@ -160,6 +155,12 @@ public:
 protected:
     void Update() override;
     void OnDestroy() override;
+
+    // The effect operations (SET_PiTCH, HiGHPASS_ON_OFF, ... SET_CHORUS_DEPTH) and the six effect
+    // switches HiGHPASS_ON ... CHORUS_ON come from VoiceEffects and act on this voice's own source;
+    // defined in sequencer_effects.cpp.
+    AudioSource* EffectSource() const override;
+    std::string EffectVoiceName() const override;
 
 private:
     // One sounding tail: a reader of the clip data it came from (kept alive by the voice), with its own

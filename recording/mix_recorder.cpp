@@ -1,10 +1,10 @@
 #include "recording/mix_recorder.h"
 
 #include "platform/audio/audio_mixer.h"
-#include "platform/audio/clip_loader.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "recording/recording_names.h"
+#include "recording/recording_reader.h"
 #include "recording/wav_format.h"
 
 #include <algorithm>
@@ -56,11 +56,11 @@ bool MixRecorder::StartAudioListenerRecording()
         return false;
     }
     _startProblem.clear();
-    _sampleRate = static_cast<int>(std::lround(_mixer.SampleRate()));
+    _sampleRate.store(static_cast<int>(std::lround(_mixer.SampleRate())), std::memory_order_relaxed);
     _fifo.Reset();
     _capturedFrames.store(0, std::memory_order_relaxed);
     _missedFrames.store(0, std::memory_order_relaxed);
-    if (!_writer.Start(_folder, _sampleRate))
+    if (!_writer.Start(_folder, _sampleRate.load()))
     {
         _startProblem = "Recording can not start: " + _writer.File().Problem() + ".";
         return false;
@@ -132,7 +132,7 @@ RecordingResult MixRecorder::Save(std::string_view fileName)
         return result;
     }
     Log::Info("Recording saved: " + result.file.string() + " (" +
-              Seconds(static_cast<double>(result.frames) / _sampleRate) + " s)");
+              Seconds(static_cast<double>(result.frames) / _sampleRate.load()) + " s)");
     if (result.missedFrames > 0)
         Log::Warning("Recording " + name + " misses " + std::to_string(result.missedFrames) +
                      " frames: the disk could not keep up");
@@ -147,7 +147,8 @@ void MixRecorder::OutputVolume(float gain)
 
 double MixRecorder::ElapsedSeconds() const noexcept
 {
-    return static_cast<double>(_capturedFrames.load(std::memory_order_relaxed)) / std::max(1, _sampleRate);
+    return static_cast<double>(_capturedFrames.load(std::memory_order_relaxed)) /
+           std::max(1, _sampleRate.load(std::memory_order_relaxed));
 }
 
 std::string MixRecorder::Problem() const
@@ -229,9 +230,8 @@ ClipPtr MixRecorder::CropAudioClip(std::string_view name, std::int64_t front, st
 ClipPtr MixRecorder::LoadClip(std::string_view name, std::string_view type) const
 {
     const auto file = Files::Join(_folder, std::string(name) + "." + std::string(type));
-    ClipPtr clip = file
-                       ? ClipLoader::LoadWav(*file, std::string(name), _mixer.SampleRate(), _mixer.Channels())
-                       : nullptr;
+    ClipPtr clip =
+        file ? LoadRecordingClip(*file, std::string(name), _mixer.SampleRate(), _mixer.Channels()) : nullptr;
     if (!clip) Log::Error("MixRecorder- Error LoadingClip " + (file ? file->string() : std::string(name)));
     return clip;
 }

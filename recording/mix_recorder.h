@@ -99,7 +99,8 @@ class MixRecorder final : public MixTap
     // or null when nothing was written.
     ClipPtr CropAudioClip(std::string_view name, std::int64_t front, std::int64_t end, const ClipPtr& clip);
     // The file name + "." + type of the folder as a clip at the mixer's rate and channel count, read as
-    // WAV whatever the type says; null with "MixRecorder- Error LoadingClip " in the log.
+    // WAV whatever the type says (recordings of up to kMaxRecordingSeconds); null with
+    // "MixRecorder- Error LoadingClip " in the log.
     ClipPtr LoadClip(std::string_view name, std::string_view type = "wav") const;
 
     const std::filesystem::path& Folder() const { return _folder; }
@@ -118,7 +119,7 @@ class MixRecorder final : public MixTap
     CaptureFifo _fifo;
     CaptureWriter _writer;
     std::string _startProblem;
-    int _sampleRate = 48000;
+    std::atomic<int> _sampleRate{48000};
 
     std::atomic<bool> _active{false};
     std::atomic<bool> _recOutput{false};

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/png_image.h"
 #include "recording/recording_names.h"
 #include "recording/wav_format.h"
 
@@ -11,7 +12,7 @@ namespace wf
 {
 RecordingsLibrary::RecordingsLibrary(std::filesystem::path folder) : _folder(std::move(folder)) {}
 
-std::optional<RecordingItem> RecordingsLibrary::Read(const std::filesystem::path& file, int number) const
+std::optional<RecordingItem> RecordingsLibrary::Read(const std::filesystem::path& file, int number)
 {
     std::string why;
     const auto info = ReadWavInfo(file, &why);
@@ -27,6 +28,7 @@ std::optional<RecordingItem> RecordingsLibrary::Read(const std::filesystem::path
     item.channels = info->channels;
     item.sampleRate = info->sampleRate;
     item.frames = info->frames;
+    item.thumbnailStamp = ++_thumbnailStamps;
     return item;
 }
 
@@ -112,10 +114,17 @@ std::filesystem::path RecordingsLibrary::ThumbnailFile(int number) const
     return _folder / NumberedName(kRecordingBaseName, number);
 }
 
-bool RecordingsLibrary::SaveThumbnail(int number, const RgbaImage& picture) const
+bool RecordingsLibrary::SaveThumbnail(int number, const RgbaImage& picture)
 {
     const auto png = EncodePng(picture);
-    return !png.empty() && Files::WriteAll(ThumbnailFile(number), png);
+    if (png.empty() || !Files::WriteAll(ThumbnailFile(number), png)) return false;
+    for (auto& item : _items)
+        if (item.number == number)
+        {
+            item.thumbnailStamp = ++_thumbnailStamps;
+            ++_revision;
+        }
+    return true;
 }
 
 std::optional<RgbaImage> RecordingsLibrary::LoadThumbnail(int number) const

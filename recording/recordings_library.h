@@ -5,8 +5,6 @@
 // leave. Views watch Revision() and rebuild when it moves. UI thread only.
 #pragma once
 
-#include "platform/png_image.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,6 +13,8 @@
 
 namespace wf
 {
+class RgbaImage;
+
 struct RecordingItem
 {
     int number = 0;
@@ -23,6 +23,7 @@ struct RecordingItem
     int channels = 0;
     int sampleRate = 0;
     std::int64_t frames = 0;
+    std::uint64_t thumbnailStamp = 0; // moves each time the thumbnail is saved again
     double LengthSeconds() const { return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0.0; }
     std::string FileName() const { return file.filename().string(); }
 };
@@ -54,18 +55,20 @@ class RecordingsLibrary
     // still removes its item. False only when the number is not listed or the file stays.
     bool Delete(int number);
 
-    // The thumbnail as a PNG file beside the recording (replacing an older one in one step).
-    bool SaveThumbnail(int number, const RgbaImage& picture) const;
+    // The thumbnail as a PNG file beside the recording (replacing an older one in one step); a listed
+    // item's thumbnailStamp moves so views show the new picture.
+    bool SaveThumbnail(int number, const RgbaImage& picture);
     std::optional<RgbaImage> LoadThumbnail(int number) const;
     std::filesystem::path ThumbnailFile(int number) const;
 
     const std::filesystem::path& Folder() const { return _folder; }
 
   private:
-    std::optional<RecordingItem> Read(const std::filesystem::path& file, int number) const;
+    std::optional<RecordingItem> Read(const std::filesystem::path& file, int number);
 
     std::filesystem::path _folder;
     std::vector<RecordingItem> _items;
     std::uint64_t _revision = 0;
+    std::uint64_t _thumbnailStamps = 0;
 };
 } // namespace wf

@@ -156,6 +156,7 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file, std::strin
             if (info.sampleRate < 8000 || info.sampleRate > 192000)
                 return Refuse(why,
                               "sample rate " + std::to_string(info.sampleRate) + " Hz (8 to 192 kHz needed)");
+            info.floating = floating;
             info.dataOffset = body;
             info.frames = chunkBytes / (info.channels * (info.bitsPerSample / 8));
             return info;

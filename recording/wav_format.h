@@ -48,6 +48,7 @@ struct WavInfo
     int channels = 0;
     int sampleRate = 0;
     int bitsPerSample = 0;
+    bool floating = false; // float values rather than integer PCM
     std::int64_t dataOffset = 0;
     std::int64_t frames = 0;
     double LengthSeconds() const { return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0.0; }

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   sox
+  libopenal-dev
 )
 
 missing=()

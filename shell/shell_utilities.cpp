@@ -1,9 +1,9 @@
 #include "shell/shell_utilities.h"
 
-#include "platform/screen/button_view.h"
-#include "platform/screen/screen_object.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
+#include "platform/screen/button_view.h"
+#include "platform/screen/screen_object.h"
 
 #include <limits>
 #include <string>

@@ -124,6 +124,7 @@ TEST_P(NoClicks, AroundTheEventNothingJumps)
     {
         EXPECT_EQ(after, 0.0f);
     }
+    EXPECT_EQ(voice.FadingReleases(), 0); // every fade-out has ended and let go of its sound
     if (c.event == Event::Stop || c.event == Event::Pause)
     {
         EXPECT_FALSE(voice.Source()->IsPlaying()); // once faded out, the source is let go

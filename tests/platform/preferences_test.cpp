@@ -479,14 +479,12 @@ private:
 struct LockCase
 {
     const char* name;
-    // The holder, or null when this machine can not make one (the test then skips).
+    // The holder, or null when it could not take the lock.
     std::unique_ptr<LockHolder> (*hold)(const fs::path& file);
 };
 
 std::unique_ptr<LockHolder> HoldWithTool(const fs::path& file)
 {
-    if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
-        return nullptr;
     auto tool = std::make_unique<ToolLock>(file);
     return tool->Locked() ? std::move(tool) : nullptr;
 }
@@ -500,6 +498,8 @@ class PreferencesLockedTest : public PreferencesTest, public ::testing::WithPara
 protected:
     void SetUp() override
     {
+        if (GetParam().hold == HoldWithTool && std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "the sqlite3 tool is missing (scripts/setup.sh installs it)";
         Preferences p(File());
         p.SetInt("tempo", 120);
         p.SetString("name", "Kick");
@@ -516,8 +516,6 @@ protected:
 
 TEST_P(PreferencesLockedTest, SaveUnderALockWaitsAndLandsOnceTheLockIsGone)
 {
-    if (std::string_view(GetParam().name) == "SqliteTool" && std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "the sqlite3 tool is missing (scripts/setup.sh installs it)";
     auto lock = Hold();
     ASSERT_NE(lock, nullptr);
 
@@ -563,8 +561,6 @@ TEST_P(PreferencesLockedTest, SaveUnderALockWaitsAndLandsOnceTheLockIsGone)
 
 TEST_P(PreferencesLockedTest, LockHeldPastTheCloseSaysTheSaveIsLost)
 {
-    if (std::string_view(GetParam().name) == "SqliteTool" && std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "the sqlite3 tool is missing (scripts/setup.sh installs it)";
     auto lock = Hold();
     ASSERT_NE(lock, nullptr);
     {

@@ -2,13 +2,13 @@
 #include "recording/capture_fifo.h"
 #include "recording/mix_recorder.h"
 #include "recording/wav_format.h"
+#include "small_disk.h"
 #include "support/offline_audio.h"
 #include "support/offline_audio_log.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-#include <sys/mount.h>
 #include <thread>
 #include <vector>
 
@@ -290,29 +290,20 @@ TEST(CaptureFifo, TakesWholeBlocksOrNoneAndKeepsTheirOrderAcrossTheWrap)
     EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + 16), expected);
 }
 
-// A disk that fills while the user records: a small memory file system mounted for the test.
-class RecordingOnAFullDisk : public ::testing::Test
+// A disk that fills while the user records.
+class RecordingFullDiskTest : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
-        _mount = _folder / "disk";
-        fs::create_directory(_mount);
-        if (::mount("tmpfs", _mount.c_str(), "tmpfs", 0, "size=256k") != 0)
-            GTEST_SKIP() << "a small disk can not be mounted here (needs root)";
-        _mounted = true;
+        if (!_disk.Mounted()) GTEST_SKIP() << "a small disk can not be mounted here (needs root)";
     }
-    void TearDown() override
-    {
-        if (_mounted) ::umount2(_mount.c_str(), MNT_DETACH);
-    }
-    test::TempFolder _folder;
+    test::SmallDisk _disk;
+    const fs::path _mount = _disk.Path();
     test::CapturedLog _log;
-    fs::path _mount;
-    bool _mounted = false;
 };
 
-TEST_F(RecordingOnAFullDisk, KeepsOlderRecordingsAndLeavesAValidWavOfWhatWasWritten)
+TEST_F(RecordingFullDiskTest, KeepsOlderRecordingsAndLeavesAValidWavOfWhatWasWritten)
 {
     test::OfflineAudio audio;
     const std::vector<float> older(2000, 0.25f);
