@@ -99,6 +99,8 @@ void AddOptions(CLI::App& cli, CommandLine& result)
     cli.add_option("--screenshot", result.screenshot,
                    "Without a window: build the screen, run the frames and save it as this PNG file")
         ->check(NotEmpty("a file name"));
+    cli.add_flag("--deliver-reminders", result.deliverReminders,
+                 "Show the groovebox's due reminders as desktop notifications, wait for the rest, then exit");
     cli.add_option("--frames", result.frames, "Frames (at 60 per second) to run before the screenshot")
         ->check(CLI::Range(0, 100000));
     cli.add_option_function<std::string>(

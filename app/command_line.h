@@ -16,6 +16,7 @@ struct CommandLine
     std::optional<std::filesystem::path> screenshot; // headless: save the screen as PNG and exit
     int frames = 120;                                // frames to run before the screenshot
     int screenWidth = 0, screenHeight = 0;           // screenshot size; 0: the design size
+    bool deliverReminders = false;                   // show due reminders on the desktop (run at login)
 
     // `wubforge render`: renders a beat offline into a WAV file instead of opening the window.
     struct Render

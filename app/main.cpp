@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/instance_lock.h"
 #include "platform/log.h"
+#include "shell/reminders_delivery.h"
 
 #include <cstdio>
 
@@ -31,6 +32,8 @@ int main(int argc, char* argv[])
 
     if (commandLine.beat.action != wf::CommandLine::Beat::Action::None)
         return wf::RunBeatCommand(commandLine.beat);
+    if (commandLine.deliverReminders)
+        return wf::RunReminderDelivery();
     if (commandLine.render.requested)
         return wf::RunRenderCommand(commandLine.render);
     if (commandLine.screenshot)

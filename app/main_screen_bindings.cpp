@@ -1,11 +1,18 @@
 #include "app/main_screen_bindings.h"
 
+#include "app/effects_panel_layout.h"
 #include "core/groovebox_engine.h"
+#include "app/main_screen_pictures.h"
 #include "core/screen_contract.h"
 #include "engine/sequencer_driver.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/drag_dial.h"
 #include "platform/screen/hold_repeat.h"
+#include "platform/screen/theme.h"
+#include "recording/record_button_look.h"
+#include "recording/record_panel.h"
+#include "recording/recording_services.h"
+#include "shell/notification_manager.h"
 
 #include <functional>
 #include <string>
@@ -90,6 +97,8 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     if (auto* dial = dynamic_cast<DragDial*>(root.FindByName(screen::kTempoDial)))
         dial->onSteps = [e](int steps) { e->SetTempoTo(e->CURRENT_TEMPO + steps); };
     OnPress(root, screen::kClearButton, [e] { e->CLEAR_SEQUENCE_STEPS(); });
+    OnPress(root, screen::kEffectsButton, [e] { e->FX_ON_OFF(); });
+    BindEffectsPanel(root, engine);
 
     OnPress(root, screen::kOptionsButton, [e] { e->OPTiON_PANEL_ONOFF(); });
     OnPress(root, screen::kCloseOptionsButton, [e] { e->OPTiON_PANEL_ONOFF(); });
@@ -99,6 +108,10 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     OnPress(root, screen::kExitButton, [e] { e->Exit(); });
     // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
     root.AddComponent<OptionLinks>(engine);
+    OnPress(root, screen::kRemindersButton, [r = &root] {
+        if (auto* reminders = r->GetComponent<NotificationManager>())
+            reminders->REMiNDERS_ON_OFF();
+    });
 
     for (int set = 0; set < kSets; ++set)
     {
@@ -116,5 +129,30 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
             e->STEP_CONTROL_FOR_SETS();
         });
     }
+    engine.BindSoundPickers(root);
+}
+} // namespace wf
+
+namespace wf
+{
+void BindRecording(ScreenObject& root, GrooveboxEngine& engine, RecordingServices& recording)
+{
+    GrooveboxEngine* e = &engine;
+    OnPress(root, screen::kRecButton, [e] { e->RECORD(); });
+    if (auto* rec = dynamic_cast<ButtonView*>(root.FindByName(screen::kRecButton)))
+        rec->AddComponent<RecordButtonLook>(recording.recorder, Theme::kRaised,
+                                            MainScreenColours::kRecordOn.darker(0.3f));
+    OnPress(root, screen::kRecordingsButton, [e] {
+        e->OPTiON_PANEL_ONOFF();
+        e->RECORD_PANEL2_ON();
+    });
+    OnPress(root, screen::kCloseRecordingsButton, [e] { e->RECORD_PANEL2_OFF(); });
+    if (ScreenObject* panel = root.FindByName(screen::kRecordPanel))
+        if (auto* audio = panel->GetComponent<BasicAudio>())
+        {
+            audio->onShowPanel = [e] { e->RECORD_PANEL_ON(); };
+            audio->onClose = [e] { e->RECORD_PANEL_OFF(); };
+            audio->onProblem = [e](const std::string& text) { e->ShowNotice(text); };
+        }
 }
 } // namespace wf

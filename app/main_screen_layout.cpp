@@ -1,5 +1,6 @@
 #include "app/main_screen_layout.h"
 
+#include "app/effects_panel_layout.h"
 #include "app/grid_geometry.h"
 #include "app/grid_pager.h"
 #include "app/main_screen_bindings.h"
@@ -9,19 +10,27 @@
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
+#include "engine/lead_play.h"
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/device_services.h"
 #include "platform/juce_pch.h"
 #include "platform/screen/animator.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/canvas_group.h"
+#include "recording/record_button_look.h"
+#include "recording/record_panel.h"
+#include "recording/recording_services.h"
+#include "recording/recordings_list.h"
 #include "platform/screen/drag_dial.h"
 #include "platform/screen/image_view.h"
 #include "platform/screen/scroll_view.h"
 #include "platform/screen/text_view.h"
 #include "platform/screen/theme.h"
 #include "shell/first_scene_fade_in.h"
+#include "shell/notification_manager.h"
+#include "visual/visualizers.h"
 
 #include <string>
 
@@ -86,9 +95,13 @@ void BuildTopBar(ScreenObject& root)
     float x = 30;
     for (const auto& [name, picture] : transport)
     {
-        Key(root, Name(name), x, 15, 180, 120, picture);
-        x += 195;
+        Key(root, Name(name), x, 15, 160, 120, picture);
+        x += 172;
     }
+    // The effects panel's key, beside the transport.
+    auto& fx = Key(root, Name(screen::kEffectsButton), x, 15, 90, 120);
+    Label(fx, Name(screen::kEffectsButtonText), "FX", 0, 0, 90, 120, 40, Theme::kText, true)
+        .setInterceptsMouseClicks(false, false);
     // Tempo and step count: big numbers between their down and up keys.
     const struct
     {
@@ -221,12 +234,29 @@ void BuildPads(ScreenObject& root)
 }
 
 // Places where the panels of the effects, the sound pickers and the recordings open.
-void BuildLaterPanels(ScreenObject& root)
+// The record panel (what was just recorded: play, crop, trim, export, share) and the list of every
+// recording, each an overlay that slides in on its flag. Without recording services (the headless
+// render) the overlays stay empty.
+void BuildRecordingPanels(ScreenObject& root, RecordingServices* recording)
 {
-    auto& fx = Overlay(root, Name(screen::kEffectsPanel), kGridX - 12, kGridY - 10, 1650, kRowsHeight + kScrollBar + 20);
-    Label(fx, Name(screen::kEffectsTitle), "Beat Set 1", 30, 14, 600, 60, 44, Theme::kText, true, juce::Justification::centredLeft);
-    fx.AddChild<ScreenObject>(Name(screen::kEffectsAddOns)).SetRect(30, 90, 1590, 110);
-    fx.SetShown(false);
+    auto& record = Overlay(root, Name(screen::kRecordPanel), 160, 150, 1600, 780);
+    record.AddComponent<Animator>().Bind(Name(screen::kRecordPanelFlag), record, Animator::Motion::SlideUp, 0.25);
+    auto& list = Overlay(root, Name(screen::kRecordPanelContent), 360, 150, 1200, 780);
+    Label(list, "RecordingsTitle", "RECORDINGS", 40, 20, 900, 80, 48, Theme::kText, true,
+          juce::Justification::centredLeft);
+    Key(list, Name(screen::kCloseRecordingsButton), 1070, 20, 110, 100, Picture::Close);
+    auto& items = list.AddChild<ScreenObject>("RecordingsItems");
+    items.SetRect(30, 130, 1140, 630);
+    list.AddComponent<Animator>().Bind(Name(screen::kRecordingsListFlag), list, Animator::Motion::SlideUp, 0.25);
+    if (recording == nullptr)
+        return;
+    BuildRecordPanel(record, recording->recorder, recording->library, recording->share);
+    BuildRecordingsList(items, recording->recorder, recording->library, recording->share);
+}
+
+void BuildLaterPanels(ScreenObject& root, RecordingServices* recording)
+{
+    BuildEffectsPanel(root);
 
     const struct
     {
@@ -243,9 +273,7 @@ void BuildLaterPanels(ScreenObject& root)
         picker.SetShown(false);
     }
 
-    auto& record = Overlay(root, Name(screen::kRecordPanel), 160, 150, 1600, 780);
-    record.AddChild<ScreenObject>(Name(screen::kRecordPanelContent)).Stretch();
-    record.SetShown(false);
+    BuildRecordingPanels(root, recording);
     root.AddChild<ScreenObject>(Name(screen::kSceneAudio));
 }
 
@@ -259,12 +287,14 @@ void BuildNotice(ScreenObject& root)
 
 void BuildOptionsPanel(ScreenObject& root)
 {
-    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 620);
+    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 738);
     Label(panel, "OptionsTitle", "OPTIONS", 30, 20, 300, 70, 40, Theme::kText, true, juce::Justification::centredLeft);
     Key(panel, Name(screen::kCloseOptionsButton), 320, 20, 100, 100, Picture::Close);
-    const std::pair<std::string_view, const char*> keys[] = {{screen::kRateButton, "Rate Wubforge"},
+    const std::pair<std::string_view, const char*> keys[] = {{screen::kRecordingsButton, "Recordings"},
+                                                             {screen::kRateButton, "Rate Wubforge"},
                                                              {screen::kPromoAButton, "More apps 1"},
                                                              {screen::kPromoBButton, "More apps 2"},
+                                                             {screen::kRemindersButton, "Reminders: on"},
                                                              {screen::kExitButton, "Exit"}};
     float y = 140;
     for (const auto& [name, label] : keys)
@@ -287,21 +317,24 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     // Sound first: the controller and the layout refer to the voices.
     auto& voiceHolder = root->AddChild<ScreenObject>(Name(screen::kVoices));
     const std::array<Sequencer*, 18> voices = BuildRowVoices(voiceHolder, mixer);
-    BuildLeadPlayers(*root, mixer);
+    const std::array<Lead_Play*, 4> leadPlayers = BuildLeadPlayers(*root, mixer);
 
     BuildTopBar(*root);
     std::array<ImageView*, 6> stripes{};
     TextView* caption = nullptr;
     ScrollView& scroll = BuildGrid(*root, stripes, caption);
     BuildPads(*root);
-    BuildLaterPanels(*root);
+    BuildLaterPanels(*root, context.recording);
     BuildOptionsPanel(*root);
     BuildNotice(*root);
+    // Reminders for a user who stays away; only the real app on a desktop puts up the login entry.
+    AddReminders(*root, context.store, context.device == &SystemDeviceServices(), screen::kRemindersButton);
 
     auto& controller = root->AddChild<ScreenObject>(Name(screen::kControllerObject), Name(screen::kControllerTag));
     GrooveboxEngine::Services services;
     services.store = context.store;
     services.device = context.device;
+    services.recording = context.recording;
     services.sampleRate = mixer.SampleRate();
     services.channels = mixer.Channels();
     auto& engine = controller.AddComponent<GrooveboxEngine>(services);
@@ -311,13 +344,26 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
         engine.BASS_sequencer[row] = voices[6 + row];
         engine.SAMPLE_sequencer[row] = voices[12 + row];
     }
+    for (std::size_t pad = 0; pad < leadPlayers.size(); ++pad)
+        engine.LEAD_sequencer[pad] = leadPlayers[pad];
     InstallMainScreenLooks(engine);
     auto& driver = controller.AddComponent<SequencerDriver>();
     SetUpMasterTransport(driver, voices);
+    engine.BuildSoundPickers(*root, mixer);
     BindMainScreen(*root, engine, driver);
+    if (context.recording != nullptr)
+        BindRecording(*root, engine, *context.recording);
     scroll.AddComponent<GridPager>(engine, driver, scroll);
     caption->AddComponent<GridGroupFollower>(engine, *caption, stripes);
     BuildSavedBeats(*root, engine, context.store);
+    // Meters where the pad panel's caption row is free, right of each group's name: the spectrum's
+    // bass half on the left, its treble half on the right, the level meter's bands between them.
+    AddVisualizers(*root, mixer,
+                   {.holderName = screen::kVisualizers, .rhythmBarsName = screen::kRhythmBars,
+                    .soundBarTag = screen::kSoundBarTag, .meterName = screen::kVisualizerFreq,
+                    .drawnAbove = "PadPanel",
+                    .spectrumRuns = {{200, 854, 270, 34, 16}, {1616, 854, 270, 34, 16}},
+                    .meterRuns = {{672, 854, 270, 34, 8}, {1144, 854, 270, 34, 8}}});
 
     if (context.launch != nullptr)
     {

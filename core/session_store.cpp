@@ -3,6 +3,8 @@
 // checks on what is read back and the commit live in store/; these operations only move values
 // between the session and the controller's models and voices.
 #include "core/groovebox_engine.h"
+
+#include "fx/voice_push.h"
 #include "engine/lead_play.h"
 #include "engine/sequencer.h"
 #include "fx/effect_parameters.h"
@@ -68,84 +70,14 @@ Group GroupOfEffectSlot(int slot)
     return kAllGroups[static_cast<std::size_t>(slot / kRows)];
 }
 
-// Gives a voice one effect value through its effect operation (cutoffs arrive in hertz).
-void PushValue(VoiceEffects& voice, VoiceControl control, float value)
-{
-    const bool on = value == 1.0f;
-    const int whole = static_cast<int>(value);
-    switch (control)
-    {
-    case VoiceControl::Pitch:
-        voice.SET_PiTCH(value);
-        break;
-    case VoiceControl::HighPassSwitch:
-        voice.HiGHPASS_SET_ON_OFF(on);
-        break;
-    case VoiceControl::HighPassCutoff:
-        voice.SET_HiGHPASS_CUT_OFF(whole);
-        break;
-    case VoiceControl::HighPassResonance:
-        voice.SET_HiGHPASS_RESONANCE(value);
-        break;
-    case VoiceControl::LowPassSwitch:
-        voice.LOWPASS_SET_ON_OFF(on);
-        break;
-    case VoiceControl::LowPassCutoff:
-        voice.SET_LOWPASS_CUT_OFF(whole);
-        break;
-    case VoiceControl::LowPassResonance:
-        voice.SET_LOWPASS_RESONANCE(value);
-        break;
-    case VoiceControl::DistortionSwitch:
-        voice.DiSTORTiON_SET_ON_OFF(on);
-        break;
-    case VoiceControl::DistortionLevel:
-        voice.SET_DiSTORTiON(value);
-        break;
-    case VoiceControl::ReverbSwitch:
-        voice.REVERB_SET_ON_OFF(on);
-        break;
-    case VoiceControl::ReverbPreset:
-        voice.SET_REVERB(whole);
-        break;
-    case VoiceControl::EchoSwitch:
-        voice.ECHO_SET_ON_OFF(on);
-        break;
-    case VoiceControl::EchoDelay:
-        voice.SET_ECHO_DELAY(whole);
-        break;
-    case VoiceControl::EchoDecayRatio:
-        voice.SET_ECHO_DECAY_RATiO(value);
-        break;
-    case VoiceControl::EchoWetMix:
-        voice.SET_ECHO_WETMiX(value);
-        break;
-    case VoiceControl::EchoDryMix:
-        voice.SET_ECHO_DRYMiX(value);
-        break;
-    case VoiceControl::ChorusSwitch:
-        voice.CHORUS_SET_ON_OFF(on);
-        break;
-    case VoiceControl::ChorusDelay:
-        voice.SET_CHORUS_DELAY(value);
-        break;
-    case VoiceControl::ChorusRate:
-        voice.SET_CHORUS_RATE(value);
-        break;
-    case VoiceControl::ChorusDepth:
-        voice.SET_CHORUS_DEPTH(value);
-        break;
-    }
-}
-
 // Every value of one slot into a voice. A voice whose source carries no effect units (a layout
 // that gave it none) takes only its pitch, instead of a log line for every unit it lacks.
-template <class Voice> void PushSlot(Voice& voice, const EffectSlots& effects, int slot)
+template <class Voice> void PushWholeSlot(Voice& voice, const EffectSlots& effects, int slot)
 {
     const bool hasUnits = voice.Source() != nullptr && voice.Source()->Effects().Size() > 0;
     for (const EffectParameter& parameter : kEffectParameters)
         if (hasUnits || parameter.control == VoiceControl::Pitch)
-            PushValue(voice, parameter.control, VoiceValue(effects, parameter, slot));
+            Push(voice, parameter.control, VoiceValue(effects, parameter, slot));
 }
 } // namespace
 
@@ -254,11 +186,11 @@ void GrooveboxEngine::PushEffectSlot(int slot)
     {
         for (int player = 0; player < 4; ++player)
             if (Lead_Play* lead = LEAD_sequencer[static_cast<std::size_t>(player)])
-                PushSlot(*lead, _effects, slot);
+                PushWholeSlot(*lead, _effects, slot);
         return;
     }
     if (Sequencer* voice = VoicesOf(group)[static_cast<std::size_t>(slot % kRows)])
-        PushSlot(*voice, _effects, slot);
+        PushWholeSlot(*voice, _effects, slot);
 }
 
 void GrooveboxEngine::SelectStoredSets(const std::array<int, 3>& sets, int pad)

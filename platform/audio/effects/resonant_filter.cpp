@@ -19,11 +19,8 @@ constexpr double kGlideSeconds = 0.02;
 // run inline over interleaved frames): its two states are the integrators of the analogue filter, so
 // the cutoff and Q may move every frame without the bursts a direct-form biquad gives when its
 // coefficients change under a sound.
-struct ResonantFilter::State
+struct ResonantFilter::State : UnitFormat
 {
-    double rate = 48000.0;
-    int channels = 0;
-    int maxFrames = 0;
     std::vector<float> s1, s2; // the integrators, per channel
     // g = tan(π · cutoff ÷ rate), k = 1 ÷ Q: where the filter is, and where it glides to.
     float g = 0.0f, k = 1.0f;
@@ -39,19 +36,32 @@ struct ResonantFilter::State
 
 namespace
 {
-// One frame of the filter on `Channels` values (Channels 0: `channels` values, a count known only
-// at run time); the states stay in registers when the count is known.
+// Frames [from, to) of the filter on `Channels` values a frame (Channels 0: `channels` values, a
+// count known only at run time; the states stay in registers when the count is known).
+// The filter's step, worked out once for g and k: with p, q the integrators and x the input,
+//   high = h·(x − (g + k)·p − q),  band = g·high + p,  low = g·band + q,
+//   p' = 2·band − p,  q' = 2·low − q,  h = 1 ÷ (1 + g·(g + k)).
+// Written as sums over x, p and q, each new state is a single multiply-add away from the last one,
+// which roughly halves the time a frame waits on the one before it.
 template <bool HighPass, int Channels>
 void RunFrames(float* interleaved, int from, int to, int channels, float g, float k, float* s1,
                float* s2) noexcept
 {
+    const float h = 1.0f / (1.0f + g * (g + k));
+    const float gh = g * h;
+    const float keep = 1.0f - gh * (g + k); // band's share of p
+    // band = gh·x + keep·p − gh·q;  low = g·gh·x + g·keep·p + (1 − g·gh)·q;  high = h·x − h(g + k)·p − h·q
+    const float outX = HighPass ? h : g * gh;
+    const float outP = HighPass ? -h * (g + k) : g * keep;
+    const float outQ = HighPass ? -h : 1.0f - g * gh;
+    const float pX = 2.0f * gh, pP = 2.0f * keep - 1.0f, pQ = -2.0f * gh;
+    const float qX = 2.0f * g * gh, qP = 2.0f * g * keep, qQ = 1.0f - 2.0f * g * gh;
+
     constexpr int kMaxFixed = 2;
     float a[kMaxFixed] = {}, b[kMaxFixed] = {};
     if constexpr (Channels > 0)
         for (int c = 0; c < Channels; ++c)
             a[c] = s1[c], b[c] = s2[c];
-    const float h = 1.0f / (1.0f + g * (g + k));
-    const float gk = g + k;
     const int count = Channels > 0 ? Channels : channels;
     for (int f = from; f < to; ++f)
     {
@@ -60,14 +70,11 @@ void RunFrames(float* interleaved, int from, int to, int channels, float g, floa
         {
             float& p = Channels > 0 ? a[c] : s1[c];
             float& q = Channels > 0 ? b[c] : s2[c];
-            const float high = (frame[c] - gk * p - q) * h;
-            const float v1 = g * high;
-            const float band = v1 + p;
-            p = band + v1;
-            const float v2 = g * band;
-            const float low = v2 + q;
-            q = low + v2;
-            frame[c] = HighPass ? high : low;
+            const float x = frame[c];
+            frame[c] = outX * x + outP * p + outQ * q;
+            const float nextP = pX * x + pP * p + pQ * q;
+            q = qX * x + qP * p + qQ * q;
+            p = nextP;
         }
     }
     if constexpr (Channels > 0)
@@ -106,7 +113,8 @@ void ResonantFilter::State::Run(float* interleaved, int frames, int channelCount
     // A tail far below hearing is let go of entirely, so silence after a sound is exact silence.
     for (auto* states : {&s1, &s2})
         for (float& value : *states)
-            if (std::abs(value) < 1e-20f) value = 0.0f;
+            if (std::abs(value) < 1e-20f)
+                value = 0.0f;
 }
 
 ResonantFilter::ResonantFilter(Response response) : _response(response) {}
@@ -116,9 +124,7 @@ ResonantFilter::~ResonantFilter() = default;
 void ResonantFilter::Prepare(double sampleRate, int channels, int maxFrames)
 {
     auto state = std::make_unique<State>();
-    state->rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    state->channels = std::max(channels, 1);
-    state->maxFrames = std::max(maxFrames, 1);
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     state->s1.assign(static_cast<std::size_t>(state->channels), 0.0f);
     state->s2.assign(static_cast<std::size_t>(state->channels), 0.0f);
     state->glideFrames = std::max(1, static_cast<int>(kGlideSeconds * state->rate));
@@ -128,7 +134,8 @@ void ResonantFilter::Prepare(double sampleRate, int channels, int maxFrames)
 
 void ResonantFilter::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);
     s.targetCutoff = Bounded(Cutoff(), kLowestCutoff, highest, std::min(500.0f, highest));
@@ -142,7 +149,8 @@ void ResonantFilter::Reset() noexcept
 
 void ResonantFilter::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || !_state->Takes(frames, channels))
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);

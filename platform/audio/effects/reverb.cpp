@@ -1,6 +1,7 @@
 #include "platform/audio/effects/reverb.h"
 
 #include "platform/audio/effects/delay_buffer.h"
+#include "platform/audio/effects/unit_parameter.h"
 #include "platform/juce_pch.h"
 
 #include <algorithm>
@@ -75,10 +76,19 @@ constexpr double kSpeedOfSound = 343.3; // metres per second
 // Decay ratios stay below 2 so a boosting shelf never makes a loop gain reach 1.
 constexpr double kHighestDecayRatio = 1.9;
 
-// One two-pole section in transposed direct form II; coefficients divided by a0.
+// One two-pole section, coefficients divided by a0, run in transposed direct form II rearranged so
+// that each state is one multiply and one add away from the last (the recursion is what a frame
+// waits for): with y = b0·x + s1,
+//   s1' = (b1 − a1·b0)·x − a1·s1 + s2,  s2' = (b2 − a2·b0)·x − a2·s1.
 struct Section
 {
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float b0 = 1.0f, c1 = 0.0f, c2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+
+    static Section Of(double b0, double b1, double b2, double a1, double a2)
+    {
+        return {static_cast<float>(b0), static_cast<float>(b1 - a1 * b0), static_cast<float>(b2 - a2 * b0),
+                static_cast<float>(a1), static_cast<float>(a2)};
+    }
 };
 
 // A shelf whose gain at `hertz` is `gainAtHertz` (its far end has the square of it), flat elsewhere.
@@ -89,8 +99,7 @@ Section Shelf(bool high, double rate, double hertz, double gainAtHertz)
     const double factor = std::max(gainAtHertz * gainAtHertz, 1e-6);
     const auto c = high ? Design::makeHighShelf(rate, corner, std::numbers::sqrt2 / 2.0, factor)
                         : Design::makeLowShelf(rate, corner, std::numbers::sqrt2 / 2.0, factor);
-    return {static_cast<float>(c[0] / c[3]), static_cast<float>(c[1] / c[3]), static_cast<float>(c[2] / c[3]),
-            static_cast<float>(c[4] / c[3]), static_cast<float>(c[5] / c[3])};
+    return Section::Of(c[0] / c[3], c[1] / c[3], c[2] / c[3], c[4] / c[3], c[5] / c[3]);
 }
 
 struct MonoFilter
@@ -101,8 +110,9 @@ struct MonoFilter
     float Run(float x) noexcept
     {
         const float y = k.b0 * x + s1;
-        s1 = k.b1 * x - k.a1 * y + s2;
-        s2 = k.b2 * x - k.a2 * y;
+        const float next = (k.c1 * x + s2) - k.a1 * s1;
+        s2 = k.c2 * x - k.a2 * s1;
+        s1 = next;
         return y;
     }
 };
@@ -110,16 +120,16 @@ struct MonoFilter
 // One section per late line, run on all eight at once.
 struct LaneFilter
 {
-    LineVecs b0{}, b1{}, b2{}, a1{}, a2{}, s1{}, s2{};
+    LineVecs b0{}, c1{}, c2{}, a1{}, a2{}, s1{}, s2{};
 
     void Set(const std::array<Section, kLines>& k) noexcept
     {
         Lanes c[5];
         for (std::size_t i = 0; i < kLines; ++i)
         {
-            c[0][i] = k[i].b0, c[1][i] = k[i].b1, c[2][i] = k[i].b2, c[3][i] = k[i].a1, c[4][i] = k[i].a2;
+            c[0][i] = k[i].b0, c[1][i] = k[i].c1, c[2][i] = k[i].c2, c[3][i] = k[i].a1, c[4][i] = k[i].a2;
         }
-        b0 = LineVecs::From(c[0]), b1 = LineVecs::From(c[1]), b2 = LineVecs::From(c[2]);
+        b0 = LineVecs::From(c[0]), c1 = LineVecs::From(c[1]), c2 = LineVecs::From(c[2]);
         a1 = LineVecs::From(c[3]), a2 = LineVecs::From(c[4]);
     }
     void Clear() noexcept { s1 = s2 = LineVecs::From(Lanes{}); }
@@ -128,8 +138,9 @@ struct LaneFilter
         for (std::size_t i = 0; i < kVecs; ++i)
         {
             const Vec y = b0.v[i] * x.v[i] + s1.v[i];
-            s1.v[i] = b1.v[i] * x.v[i] - a1.v[i] * y + s2.v[i];
-            s2.v[i] = b2.v[i] * x.v[i] - a2.v[i] * y;
+            const Vec next = (c1.v[i] * x.v[i] + s2.v[i]) - a1.v[i] * s1.v[i];
+            s2.v[i] = c2.v[i] * x.v[i] - a2.v[i] * s1.v[i];
+            s1.v[i] = next;
             x.v[i] = y;
         }
     }
@@ -150,9 +161,11 @@ inline void Mix(LineVecs& x) noexcept
 
 bool IsPrime(int n)
 {
-    if (n < 2) return false;
+    if (n < 2)
+        return false;
     for (int d = 2; d * d <= n; ++d)
-        if (n % d == 0) return false;
+        if (n % d == 0)
+            return false;
     return true;
 }
 
@@ -177,10 +190,9 @@ double CubicReadGain(double hertz, double rate)
     constexpr int kSteps = 16;
     for (int step = 0; step < kSteps; ++step)
     {
-        const double f = (step + 0.5) / kSteps;
-        // Weights of the frames at −1, 0, 1 and 2, as DelayBuffer::PastCubic takes them.
-        const double weights[4] = {-f * (f - 1) * (f - 2) / 6, (f + 1) * (f - 1) * (f - 2) / 2,
-                                   -(f + 1) * f * (f - 2) / 2, (f + 1) * f * (f - 1) / 6};
+        const float f = (static_cast<float>(step) + 0.5f) / kSteps;
+        float weights[4];
+        CubicWeights(f, weights[0], weights[1], weights[2], weights[3]);
         double re = 0.0, im = 0.0;
         for (int k = 0; k < 4; ++k)
         {
@@ -193,11 +205,8 @@ double CubicReadGain(double hertz, double rate)
 }
 } // namespace
 
-struct Reverb::State
+struct Reverb::State : UnitFormat
 {
-    double rate = 48000.0;
-    int channels = 0;
-    int maxFrames = 0;
     ReverbEnvironment environment = ReverbEnvironment::SewerPipe;
 
     DelayBuffer preDelay;                  // the sound on its way in: reflections and the late reverb tap it
@@ -373,8 +382,10 @@ void Reverb::State::Run(float* interleaved, int frames, int channels, bool fadeO
     {
         const float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
         float x = channels == 1 ? frame[0] : 0.5f * (frame[0] + frame[1]);
-        if (toneHigh) x = toneHF.Run(x);
-        if (toneLow) x = toneLF.Run(x);
+        if (toneHigh)
+            x = toneHF.Run(x);
+        if (toneLow)
+            x = toneLF.Run(x);
         in[f] = x;
     }
     using Vectors = juce::FloatVectorOperations;
@@ -438,14 +449,46 @@ void Reverb::State::Run(float* interleaved, int frames, int channels, bool fadeO
                 sway[0][static_cast<std::size_t>(k)] = static_cast<float>(lfo[1]);
                 sway[1][static_cast<std::size_t>(k)] = static_cast<float>(lfo[0]);
             }
+            // Each frame: the eight swaying delays, the four frames around each, and the cubic of
+            // each, the arithmetic a vector at a time.
+            const LineVecs base = LineVecs::From(lineDelay);
+            const LineVecs cosines = LineVecs::From(phaseCos);
+            const LineVecs sines = LineVecs::From(phaseSin);
+            // The lines are rings of one size that move on together.
+            std::array<const float*, kLines> values{};
             for (std::size_t i = 0; i < kLines; ++i)
-                for (int k = 0; k < count; ++k)
+                values[i] = lines[i].Values();
+            const std::size_t mask = lines[0].Mask();
+            const std::size_t now = lines[0].WriteIndex();
+            for (int k = 0; k < count; ++k)
+            {
+                const auto at = static_cast<std::size_t>(k);
+                LineFrame delay, fraction, taps[4];
+                for (std::size_t j = 0; j < kVecs; ++j)
+                    (base.v[j] + (cosines.v[j] * sway[0][at] + sines.v[j] * sway[1][at]) * swing -
+                     static_cast<float>(k))
+                        .copyToRawArray(delay.v + j * kWidth);
+                for (std::size_t i = 0; i < kLines; ++i)
                 {
-                    const auto at = static_cast<std::size_t>(k);
-                    const float delay =
-                        lineDelay[i] + swing * (sway[0][at] * phaseCos[i] + sway[1][at] * phaseSin[i]);
-                    pass[at].v[i] = lines[i].PastCubic(delay - static_cast<float>(k), 0);
+                    const int whole = static_cast<int>(delay.v[i]);
+                    fraction.v[i] = delay.v[i] - static_cast<float>(whole);
+                    // The frames at delays whole − 1, whole, whole + 1, whole + 2.
+                    const std::size_t here = (now - static_cast<std::size_t>(whole)) & mask;
+                    taps[0].v[i] = values[i][(here + 1) & mask];
+                    taps[1].v[i] = values[i][here];
+                    taps[2].v[i] = values[i][(here - 1) & mask];
+                    taps[3].v[i] = values[i][(here - 2) & mask];
                 }
+                for (std::size_t j = 0; j < kVecs; ++j)
+                {
+                    Vec w[4];
+                    CubicWeights(Vec::fromRawArray(fraction.v + j * kWidth), w[0], w[1], w[2], w[3]);
+                    Vec sum = w[0] * Vec::fromRawArray(taps[0].v + j * kWidth);
+                    for (std::size_t t = 1; t < 4; ++t)
+                        sum = sum + w[t] * Vec::fromRawArray(taps[t].v + j * kWidth);
+                    sum.copyToRawArray(pass[k].v + j * kWidth);
+                }
+            }
         }
         else
         {
@@ -466,7 +509,8 @@ void Reverb::State::Run(float* interleaved, int frames, int channels, bool fadeO
             const auto at = static_cast<std::size_t>(start + k);
             LineVecs x = LineVecs::Load(pass[k]);
             decayHF.Run(x);
-            if constexpr (LowDecay) decayLF.Run(x);
+            if constexpr (LowDecay)
+                decayLF.Run(x);
             for (std::size_t i = 0; i < kVecs; ++i)
                 x.v[i] = x.v[i] * lineGain.v[i];
             late[0][at] = (x.v[0] * left.v[0] + x.v[1] * left.v[1]).sum();
@@ -526,9 +570,7 @@ Reverb::~Reverb() = default;
 void Reverb::Prepare(double sampleRate, int channels, int maxFrames)
 {
     auto state = std::make_unique<State>();
-    state->rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    state->channels = std::max(channels, 1);
-    state->maxFrames = std::max(maxFrames, 1);
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     const auto framesFor = [&](double seconds)
     { return static_cast<int>(std::ceil(seconds * state->rate)) + 2; };
     state->preDelay.Allocate(framesFor(kLongestPreDelaySeconds), 1);
@@ -549,14 +591,16 @@ void Reverb::Prepare(double sampleRate, int channels, int maxFrames)
 
 void Reverb::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     _state->Configure(Environment());
     _state->Clear();
 }
 
 void Reverb::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || !_state->Takes(frames, channels))
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const ReverbEnvironment wanted = Environment();
