@@ -3,7 +3,6 @@
 // empty slot that loads nothing, sounds that no longer resolve, and the parts of a load used alone.
 #include "core/groovebox_engine.h"
 #include "engine/sequencer.h"
-#include "engine/voice_effects.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/effects/high_pass_filter.h"
 #include "platform/audio/effects/low_pass_filter.h"
@@ -73,9 +72,8 @@ TEST(SessionLoad, EffectValuesReachTheVoicesThroughTheirEffectOperations)
 {
     MainScreenHarness screen;
     screen.RunFrames(2);
-    // One bass voice carries the six effect units; the others have none, so they take the pitch only.
     Sequencer& bass2 = screen.Voice(VoiceIndex(Group::Bass, 1));
-    ASSERT_TRUE(InstallVoiceEffectUnits(*bass2.Source()));
+    ASSERT_EQ(bass2.Source()->Effects().Size(), 6) << "every row voice carries the six effect units";
     const Session saved = test::FullSession(5);
     ASSERT_TRUE(beat_slots::Save(screen.Store(), 5, saved, "now"));
     test::CapturedLog log;
@@ -96,7 +94,7 @@ TEST(SessionLoad, EffectValuesReachTheVoicesThroughTheirEffectOperations)
         << "the voice gets hertz, the slot keeps ten times that";
     EXPECT_FLOAT_EQ(bass2.Source()->Effects().Find<LowPassFilter>()->Resonance(),
                     saved.effects.LOWPASS_RES_VALUES[slot]);
-    EXPECT_EQ(log.Count(" unit"), 0) << "voices without units are not asked to set them";
+    EXPECT_EQ(log.Count(" unit"), 0) << "every value found its unit";
 }
 
 TEST(SessionLoad, RowSoundsArriveOneRowAFrameAndTheFirstAtOnce)
