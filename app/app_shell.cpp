@@ -1,6 +1,7 @@
 #include "app/app_shell.h"
 
 #include "app/main_screen_layout.h"
+#include "app/desktop_keys.h"
 #include "app/main_window.h"
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
@@ -8,12 +9,14 @@
 #include "platform/frame/frame_driver.h"
 #include "platform/juce_pch.h"
 #include "platform/data_folder.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/screen/canvas_group.h"
 #include "platform/screen/image_view.h"
 #include "platform/screen/text_view.h"
 #include "platform/screen/theme.h"
+#include "recording/recording_services.h"
 #include "shell/first_scene_fade_in.h"
 #include "shell/service_splash_screen.h"
 #include "shell/shell_utilities.h"
@@ -75,7 +78,7 @@ std::unique_ptr<ScreenObject> BuildMain(const MainScreenContext& context, Prefer
     auto root = BuildMainScreen(context);
     auto& hint = Panel(*root, "StartInfo", Theme::kRaised, 620, 660, 680, 140, 28);
     auto& hintText =
-        Label(hint, "StartInfoText", "Tap the steps to build a beat, then press Play.", 30, 20, 620, 100, 28);
+        Label(hint, "StartInfoText", "The beat is playing: tap the steps to switch them on.", 30, 20, 620, 100, 28);
     hintText.SetJustification(juce::Justification::centredLeft);
     hint.AddComponent<info>(store);
     // The cover stays on top of the hint.
@@ -85,14 +88,14 @@ std::unique_ptr<ScreenObject> BuildMain(const MainScreenContext& context, Prefer
 }
 } // namespace
 
-// Escape is the back key wherever the keyboard focus is (or when nothing in the window has it yet,
-// as before the window manager hands focus over): keys that reach the window go to the surface.
+// The keys work wherever the keyboard focus is (or when nothing in the window has it yet, as before
+// the window manager hands focus over): keys that reach the window go to the surface.
 struct AppShell::BackKey final : juce::KeyListener
 {
     explicit BackKey(DesignSurface& s) : surface(s) {}
     bool keyPressed(const juce::KeyPress& key, juce::Component*) override
     {
-        return key == juce::KeyPress::escapeKey && surface.keyPressed(key);
+        return surface.keyPressed(key);
     }
     DesignSurface& surface;
 };
@@ -107,7 +110,9 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceS
         auto preferences = std::make_unique<Preferences>(DataFolder::File("preferences.db"));
         _preferences = preferences.get();
         _store = std::move(preferences);
+        _retry = _loop.StartRoutine(RetryDelayedSave());
     }
+    _recording = std::make_unique<RecordingServices>(_mixer, DataFolder::Path());
     _screens.Register(0, "Splash", [this] { return BuildSplash(_screens, *_store, _consent, _terms); }, 10);
     _screens.Register(1, "Main", [this] {
         MainScreenContext context;
@@ -115,14 +120,18 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceS
         context.store = _store.get();
         context.device = _device;
         context.launch = &_launch;
+        context.recording = _recording.get();
         return BuildMain(context, *_store);
     }, 0);
-    // The back key goes to the main screen's controller once that screen is up.
+    // The back key and the desktop's keys go to the main screen once that screen is up.
     _surface.onBack = [this] {
         Log::Info("Back key");
         if (ScreenObject* main = _screens.Find(1))
-            if (GrooveboxEngine* engine = FindMainScreenParts(*main).engine)
-                engine->BackKeyDown();
+            HandleMainScreenBack(*main);
+    };
+    _surface.onKey = [this](const juce::KeyPress& key) {
+        ScreenObject* main = _screens.Find(1);
+        return main != nullptr && HandleMainScreenKey(*main, key);
     };
     _surface.setSize(Theme::kDesignWidth, Theme::kDesignHeight);
 }
@@ -141,12 +150,25 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<AudioMixer
 
 AppShell::~AppShell()
 {
+    _loop.StopRoutine(_retry);
     // Frames stop before the window goes, and the window before the screens it shows.
     _driver.reset();
     if (_window != nullptr)
         _window->removeKeyListener(_backKey.get());
     _window.reset();
     _surface.Stage().RemoveAllChildren();
+}
+
+Routine AppShell::RetryDelayedSave()
+{
+    // Another program (a database tool, a backup) may hold the file for a while; the frames go on
+    // and the writes wait in memory until it lets go.
+    for (;;)
+    {
+        co_await RealSeconds{1.0};
+        if (_preferences->IsSaveDelayed())
+            _preferences->RetrySave();
+    }
 }
 
 void AppShell::ShowWindow()
@@ -190,14 +212,19 @@ int SaveScreenshot(const std::filesystem::path& file, int frames, int width, int
         }
         else
             image = shell.Surface().Snapshot();
-        const juce::File out(juce::String(std::filesystem::absolute(file).string()));
-        out.getParentDirectory().createDirectory();
-        out.deleteFile();
-        juce::FileOutputStream stream(out);
-        juce::PNGImageFormat png;
-        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+        juce::MemoryOutputStream png;
+        std::error_code error;
+        if (file.has_parent_path())
+            std::filesystem::create_directories(file.parent_path(), error);
+        SafeFileWriter out;
+        const bool saved = juce::PNGImageFormat().writeImageToStream(image, png) && out.Open(file) &&
+                           out.Write(std::span(static_cast<const uint8_t*>(png.getData()), png.getDataSize())) &&
+                           out.Commit();
+        if (!saved)
         {
-            std::fprintf(stderr, "wubforge: could not write the screenshot to %s\n", file.string().c_str());
+            const std::string problem = out.Problem().empty() ? "the image could not be encoded" : out.Problem();
+            std::fprintf(stderr, "wubforge: the screenshot was not saved to %s: %s\n", file.string().c_str(),
+                         problem.c_str());
             code = 1;
         }
         else

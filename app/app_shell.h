@@ -22,6 +22,7 @@ class AudioMixer;
 class DeviceServices;
 class FrameDriver;
 class Preferences;
+struct RecordingServices;
 
 class AppShell
 {
@@ -49,16 +50,20 @@ public:
 
 private:
     AppShell(std::unique_ptr<FrameClock> clock, std::unique_ptr<AudioMixer> ownMixer, std::unique_ptr<PreferenceStore> store);
+    // Tries a save that found the preference file locked again every second of real time.
+    Routine RetryDelayedSave();
 
     // Declared first: the own mix outlives the screens whose voices play into it.
     std::unique_ptr<AudioMixer> _ownMixer;
     AudioMixer& _mixer;
+    std::unique_ptr<RecordingServices> _recording; // outlives the screens built on it
     DeviceServices* _device;
     FrameLoop _loop;
     DesignSurface _surface;
     Screens _screens;
     std::unique_ptr<PreferenceStore> _store;
     Preferences* _preferences = nullptr; // the store, when it is the preference file
+    RoutineHandle _retry;
     StartupService _consent, _terms, _launch;
     std::unique_ptr<juce::DocumentWindow> _window;
     std::unique_ptr<FrameDriver> _driver;

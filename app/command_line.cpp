@@ -3,19 +3,52 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace wf
 {
 namespace
 {
+// A path option given as "" would name the current folder or nothing at all: refused by name.
+CLI::Validator NotEmpty(const char* what)
+{
+    return CLI::Validator(
+        [what](std::string& text) { return text.empty() ? std::string(what) + " is needed, not an empty text" : ""; },
+        "", "not empty");
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// A length in seconds within [low, high]; NaN and infinity are refused (they fail every comparison).
+CLI::Validator Seconds(double low, double high)
+{
+    return CLI::Validator(
+        [low, high](std::string& text) {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (!text.empty() && end == text.c_str() + text.size() && value >= low && value <= high)
+                return std::string();
+            return "a length from " + Number(low) + " to " + Number(high) + " seconds is needed, not " + text;
+        },
+        "SECONDS in [" + Number(low) + " - " + Number(high) + "]", "seconds");
+}
+
 void AddOptions(CLI::App& cli, CommandLine& result)
 {
     cli.set_version_flag("--version", std::string("wubforge ") + WUBFORGE_VERSION);
-    cli.add_option("--data-dir", result.dataDir, "Folder for saved beats, recordings and the log");
+    cli.add_option("--data-dir", result.dataDir, "Folder for saved beats, recordings and the log")
+        ->check(NotEmpty("a folder name"));
     cli.add_option("--audio-driver", result.audioDriver, "Audio device type to open (ALSA, JACK, or none)");
     cli.add_flag("--list-audio-drivers", result.listAudioDrivers, "Print the audio device types and exit");
     cli.add_option("--screenshot", result.screenshot,
-                   "Without a window: build the screen, run the frames and save it as this PNG file");
+                   "Without a window: build the screen, run the frames and save it as this PNG file")
+        ->check(NotEmpty("a file name"));
     cli.add_flag("--deliver-reminders", result.deliverReminders,
                  "Show the groovebox's due reminders as desktop notifications, wait for the rest, then exit");
     cli.add_option("--frames", result.frames, "Frames (at 60 per second) to run before the screenshot")
@@ -36,9 +69,8 @@ void AddOptions(CLI::App& cli, CommandLine& result)
     CLI::App* render = cli.add_subcommand("render", "Render a beat offline to a WAV file, faster than real time");
     render->fallthrough();
     render->add_flag("--demo", result.render.demo, "Render the demonstration beat");
-    render->add_option("--seconds", result.render.seconds, "Length to render in seconds")
-        ->check(CLI::Range(0.1, 3600.0));
-    render->add_option("--out", result.render.out, "WAV file to write")->required();
+    render->add_option("--seconds", result.render.seconds, "Length to render in seconds")->check(Seconds(0.1, 3600.0));
+    render->add_option("--out", result.render.out, "WAV file to write")->required()->check(NotEmpty("a file name"));
     render->callback([&result] {
         result.render.requested = true;
         if (!result.render.demo)

@@ -6,6 +6,7 @@
 #include "app/render_command.h"
 #include "platform/data_folder.h"
 #include "platform/display.h"
+#include "platform/instance_lock.h"
 #include "platform/log.h"
 #include "shell/reminders_delivery.h"
 
@@ -41,6 +42,14 @@ int main(int argc, char* argv[])
         std::fputs("wubforge: no display found, so the window can not open.\n"
                    "Run it on a desktop, or under a virtual display: xvfb-run -a wubforge\n",
                    stderr);
+        return 1;
+    }
+    // One window per data folder: two would each write their store back over the other's. Held until
+    // the window's app has shut down; the headless commands above never take it.
+    const wf::InstanceLock lock(wf::DataFolder::Path());
+    if (lock.HeldElsewhere())
+    {
+        wf::Log::Error("Wubforge is already running on " + wf::DataFolder::Path().string());
         return 1;
     }
     return wf::RunWindowedApp(argc, const_cast<const char**>(argv), commandLine);

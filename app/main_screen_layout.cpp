@@ -1,8 +1,11 @@
 #include "app/main_screen_layout.h"
 
+#include "app/grid_geometry.h"
+#include "app/grid_pager.h"
 #include "app/main_screen_bindings.h"
 #include "app/main_screen_pictures.h"
 #include "app/main_screen_voices.h"
+#include "app/saved_beats_panel.h"
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
@@ -14,6 +17,11 @@
 #include "platform/screen/animator.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/canvas_group.h"
+#include "recording/record_button_look.h"
+#include "recording/record_panel.h"
+#include "recording/recording_services.h"
+#include "recording/recordings_list.h"
+#include "platform/screen/drag_dial.h"
 #include "platform/screen/image_view.h"
 #include "platform/screen/scroll_view.h"
 #include "platform/screen/text_view.h"
@@ -28,56 +36,20 @@ namespace wf
 {
 namespace
 {
-// The grid: keys of 92 × 96 design pixels on a pitch of 100, with a wider gap after every four so
-// a musician reads the bar; sixteen steps fill one page of the scroll view.
-constexpr int kStepW = 92;
-constexpr int kStepH = 96;
-constexpr int kStepPitch = 100;
-constexpr int kBarGap = 12;
+using grid::kStepH;
+using grid::kStepW;
+using grid::StepsWidth;
+using grid::StepX;
 constexpr int kRowPitch = 104;
 constexpr int kLightsH = 40;
 constexpr int kGridX = 262;
 constexpr int kGridY = 160;
 constexpr int kScrollBar = 18;
 
-constexpr int StepX(int step) { return step * kStepPitch + (step / 4) * kBarGap; }
-constexpr int StepsWidth(int steps) { return steps <= 0 ? 0 : StepX(steps - 1) + kStepW; }
-constexpr int kPageWidth = StepsWidth(16);
+constexpr int kPageWidth = grid::kPageWidth;
 constexpr int kRowsHeight = kLightsH + 5 * kRowPitch + kStepH;
 
 constexpr const char* kGroupNames[3] = {"DRUMS", "BASS", "SAMPLES"};
-
-// Keeps the scroll view as wide as the shown steps, so sixteen fill the page and longer patterns
-// scroll a page at a time.
-class StepPageFitter final : public Behaviour
-{
-public:
-    StepPageFitter(GrooveboxEngine& engine, ScrollView& view) : _engine(engine), _view(view) {}
-
-protected:
-    void Start() override { Fit(); }
-    void LateUpdate() override
-    {
-        if (_watch.Drain(_engine.Changes(), ModelAspect::StepCount))
-            Fit();
-    }
-
-private:
-    void Fit()
-    {
-        const int steps = std::clamp(_engine.CURRENT_STEP_QUANTiTY, 1, 64);
-        if (steps == _steps)
-            return;
-        _steps = steps;
-        _view.SetContentWidth(StepsWidth(steps));
-        if (steps <= 16)
-            _view.SetHorizontalPosition(0.0);
-    }
-    GrooveboxEngine& _engine;
-    ScrollView& _view;
-    ChangeWatch _watch;
-    int _steps = 0;
-};
 
 // Paints the grid's caption and row stripes in the colour of the group the grid edits.
 class GridGroupFollower final : public Behaviour
@@ -140,6 +112,8 @@ void BuildTopBar(ScreenObject& root)
         Panel(root, Name(r.text) + "Panel", Theme::kBackground, r.x, 15, 460, 120, 22);
         Key(root, Name(r.down), r.x + 10, 25, 100, 100, Picture::Minus);
         Label(root, Name(r.text), r.value, r.x + 115, 12, 230, 96, 86, Theme::kText, true);
+        if (r.text == screen::kTempoText)
+            root.AddChild<DragDial>(Name(screen::kTempoDial), 6.0f).SetRect(r.x + 115, 12, 230, 120);
         Label(root, Name(r.text) + "Caption", r.caption, r.x + 115, 100, 230, 32, 26, Theme::kMutedText, true);
         Key(root, Name(r.up), r.x + 350, 25, 100, 100, Picture::Plus);
     }
@@ -175,6 +149,18 @@ ScrollView& BuildGrid(ScreenObject& root, std::array<ImageView*, 6>& stripes, Te
         light.SetColour(Theme::kRaised.brighter(0.15f));
         light.SetBlocksInput(false);
         light.SetRect(float(StepX(step)), 4, kStepW, kLightsH - 10);
+    }
+    // Bar and beat numbers on the lights ("2" opens bar 2, "2.3" is its third beat), so a long
+    // pattern reads like a score.
+    for (int step = 0; step < 64; step += grid::kStepsPerBeat)
+    {
+        const bool barStart = step % grid::kStepsPerPage == 0;
+        auto& mark = Label(lights, "BarMark" + std::to_string(step / grid::kStepsPerBeat + 1),
+                           std::to_string(step / grid::kStepsPerPage + 1) +
+                               (barStart ? "" : "." + std::to_string(step % grid::kStepsPerPage / grid::kStepsPerBeat + 1)),
+                           float(StepX(step) + 8), 4, 76, kLightsH - 10, barStart ? 28 : 22,
+                           barStart ? Theme::kText : Theme::kMutedText, barStart, juce::Justification::centredLeft);
+        mark.setInterceptsMouseClicks(false, false);
     }
 
     for (int row = 0; row < 6; ++row)
@@ -242,7 +228,27 @@ void BuildPads(ScreenObject& root)
 }
 
 // Places where the panels of the effects, the sound pickers and the recordings open.
-void BuildLaterPanels(ScreenObject& root)
+// The record panel (what was just recorded: play, crop, trim, export, share) and the list of every
+// recording, each an overlay that slides in on its flag. Without recording services (the headless
+// render) the overlays stay empty.
+void BuildRecordingPanels(ScreenObject& root, RecordingServices* recording)
+{
+    auto& record = Overlay(root, Name(screen::kRecordPanel), 160, 150, 1600, 780);
+    record.AddComponent<Animator>().Bind(Name(screen::kRecordPanelFlag), record, Animator::Motion::SlideUp, 0.25);
+    auto& list = Overlay(root, Name(screen::kRecordPanelContent), 360, 150, 1200, 780);
+    Label(list, "RecordingsTitle", "RECORDINGS", 40, 20, 900, 80, 48, Theme::kText, true,
+          juce::Justification::centredLeft);
+    Key(list, Name(screen::kCloseRecordingsButton), 1070, 20, 110, 100, Picture::Close);
+    auto& items = list.AddChild<ScreenObject>("RecordingsItems");
+    items.SetRect(30, 130, 1140, 630);
+    list.AddComponent<Animator>().Bind(Name(screen::kRecordingsListFlag), list, Animator::Motion::SlideUp, 0.25);
+    if (recording == nullptr)
+        return;
+    BuildRecordPanel(record, recording->recorder, recording->library, recording->share);
+    BuildRecordingsList(items, recording->recorder, recording->library, recording->share);
+}
+
+void BuildLaterPanels(ScreenObject& root, RecordingServices* recording)
 {
     auto& fx = Overlay(root, Name(screen::kEffectsPanel), kGridX - 12, kGridY - 10, 1650, kRowsHeight + kScrollBar + 20);
     Label(fx, Name(screen::kEffectsTitle), "Beat Set 1", 30, 14, 600, 60, 44, Theme::kText, true, juce::Justification::centredLeft);
@@ -264,21 +270,28 @@ void BuildLaterPanels(ScreenObject& root)
         picker.SetShown(false);
     }
 
-    auto& record = Overlay(root, Name(screen::kRecordPanel), 160, 150, 1600, 780);
-    record.AddChild<ScreenObject>(Name(screen::kRecordPanelContent)).Stretch();
-    record.SetShown(false);
+    BuildRecordingPanels(root, recording);
     root.AddChild<ScreenObject>(Name(screen::kSceneAudio));
+}
+
+// Where the screen tells the user something for a few seconds (a link that would not open).
+void BuildNotice(ScreenObject& root)
+{
+    auto& notice = Label(root, Name(screen::kNotice), "", 460, 1000, 1000, 60, 34, Theme::kText, true);
+    notice.setInterceptsMouseClicks(false, false);
+    notice.SetShown(false);
 }
 
 void BuildOptionsPanel(ScreenObject& root)
 {
-    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 738);
+    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 15, 440, 856);
     Label(panel, "OptionsTitle", "OPTIONS", 30, 20, 300, 70, 40, Theme::kText, true, juce::Justification::centredLeft);
     Key(panel, Name(screen::kCloseOptionsButton), 320, 20, 100, 100, Picture::Close);
-    const std::pair<std::string_view, const char*> keys[] = {{screen::kRateButton, "Rate Wubforge"},
+    const std::pair<std::string_view, const char*> keys[] = {{screen::kRecordingsButton, "Recordings"},
+                                                             {screen::kRemindersButton, "Reminders: on"},
+                                                             {screen::kRateButton, "Rate Wubforge"},
                                                              {screen::kPromoAButton, "More apps 1"},
                                                              {screen::kPromoBButton, "More apps 2"},
-                                                             {screen::kRemindersButton, "Reminders: on"},
                                                              {screen::kExitButton, "Exit"}};
     float y = 140;
     for (const auto& [name, label] : keys)
@@ -308,15 +321,17 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     TextView* caption = nullptr;
     ScrollView& scroll = BuildGrid(*root, stripes, caption);
     BuildPads(*root);
-    BuildLaterPanels(*root);
+    BuildLaterPanels(*root, context.recording);
     BuildOptionsPanel(*root);
     // Reminders for a user who stays away; only the real app on a desktop puts up the login entry.
     AddReminders(*root, context.store, context.device == &SystemDeviceServices(), screen::kRemindersButton);
+    BuildNotice(*root);
 
     auto& controller = root->AddChild<ScreenObject>(Name(screen::kControllerObject), Name(screen::kControllerTag));
     GrooveboxEngine::Services services;
     services.store = context.store;
     services.device = context.device;
+    services.recording = context.recording;
     services.sampleRate = mixer.SampleRate();
     services.channels = mixer.Channels();
     auto& engine = controller.AddComponent<GrooveboxEngine>(services);
@@ -330,8 +345,11 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     auto& driver = controller.AddComponent<SequencerDriver>();
     SetUpMasterTransport(driver, voices);
     BindMainScreen(*root, engine, driver);
-    scroll.AddComponent<StepPageFitter>(engine, scroll);
+    if (context.recording != nullptr)
+        BindRecording(*root, engine, *context.recording);
+    scroll.AddComponent<GridPager>(engine, driver, scroll);
     caption->AddComponent<GridGroupFollower>(engine, *caption, stripes);
+    BuildSavedBeats(*root, engine, context.store);
     // Meters where the pad panel's caption row is free, right of each group's name: the spectrum's
     // bass half on the left, its treble half on the right, the level meter's bands between them.
     AddVisualizers(*root, mixer,
@@ -339,7 +357,8 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
                     .soundBarTag = screen::kSoundBarTag, .meterName = screen::kVisualizerFreq,
                     .drawnAbove = "PadPanel",
                     .spectrumRuns = {{200, 854, 270, 34, 16}, {1616, 854, 270, 34, 16}},
-                    .meterRuns = {{672, 854, 270, 34, 8}, {1144, 854, 270, 34, 8}}});
+                    .meterRuns = {{672, 854, 270, 34, 8}, {1144, 854, 270, 34, 8}}},
+                   context.recording != nullptr ? &context.recording->recorder.audioLevels : nullptr);
 
     if (context.launch != nullptr)
     {

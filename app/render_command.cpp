@@ -2,8 +2,10 @@
 
 #include "app/main_screen_layout.h"
 #include "core/screen_contract.h"
+#include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/clip_loader.h"
 #include "platform/audio/offline_device.h"
 #include "platform/audio/wav_writer.h"
 #include "platform/frame/frame_loop.h"
@@ -55,6 +57,17 @@ private:
     std::vector<DemoTap>& _taps;
     int _frame = 0;
 };
+
+// True when at least one row voice holds a sound that is not silence.
+bool AnyRowSounds(const MainScreenParts& parts)
+{
+    for (const Sequencer* voice : parts.voices)
+        if (voice != nullptr && voice->clip != nullptr && voice->clip->Samples() != nullptr)
+            for (const float value : *voice->clip->Samples())
+                if (value != 0.0f)
+                    return true;
+    return false;
+}
 
 std::vector<DemoTap> MakeDemoBeat()
 {
@@ -125,7 +138,10 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     RenderReport report;
     WavWriter wav;
     if (!wav.Open(out, static_cast<int>(kSampleRate), kChannels))
+    {
+        report.problem = wav.Problem();
         return report;
+    }
 
     const auto started = std::chrono::steady_clock::now();
     AudioMixer mixer(kSampleRate, kChannels, 1024);
@@ -144,6 +160,14 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     }
     ScreenObject& screen = *stage.Child(0);
     const MainScreenParts parts = FindMainScreenParts(screen);
+    if (!AnyRowSounds(parts))
+    {
+        // Without a single sound the file would hold nothing but silence: keep the old one instead.
+        report.problem = "none of the beat's sounds could be loaded from " + ClipLoader::ResourcesFolder().string();
+        wav.Abandon();
+        stage.RemoveAllChildren();
+        return report;
+    }
 
     const auto total = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
     std::vector<float> block(static_cast<std::size_t>(kBlockFrames * kChannels));
@@ -166,14 +190,19 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
             device.RenderInto(block.data(), n);
             for (int i = 0; i < n * kChannels; ++i)
                 report.peak = std::max(report.peak, std::abs(block[static_cast<std::size_t>(i)]));
-            wav.Write(block.data(), n);
+            if (!wav.Write(block.data(), n))
+                break; // a full disk: the rest would not fit either
             rendered += n;
         }
+        if (!wav.IsOpen())
+            break;
         if (frame == kFramesPerSecond && parts.driver != nullptr && !parts.driver->IsPlaying())
             Log::Warning("Demo beat: the transport has not started after one second");
     }
     report.clipped = wav.ClippedValues();
     report.ok = wav.Close();
+    if (!report.ok)
+        report.problem = wav.Problem();
     stage.RemoveAllChildren();
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     report.frames = rendered;
@@ -188,7 +217,8 @@ int RunRenderCommand(const CommandLine::Render& options)
     const RenderReport report = RenderDemo(options.seconds, options.out);
     if (!report.ok)
     {
-        std::fprintf(stderr, "wubforge: could not write %s\n", options.out.string().c_str());
+        std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n", options.out.string().c_str(),
+                     report.problem.c_str());
         return 1;
     }
     std::printf("Rendered %.1f s of the demo beat (48000 Hz, stereo, 16-bit) to %s\n", report.seconds,

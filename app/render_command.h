@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace wf
@@ -24,6 +25,7 @@ struct RenderReport
     double realTimeMultiple = 0.0;
     float peak = 0.0f;         // largest absolute value of the mix
     std::int64_t clipped = 0;  // values beyond full scale, clamped in the file
+    std::string problem;       // why nothing was saved (empty when ok); the old file is then kept
 };
 
 // The demonstration beat's taps, in order, at the frame they happen (60 frames per second):

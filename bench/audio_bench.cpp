@@ -129,6 +129,29 @@ void BM_FinalMixBlock18BusyVoices(benchmark::State& state)
 }
 BENCHMARK(BM_FinalMixBlock18BusyVoices);
 
+// The same voices muted and unmuted every block, so every hit and tail is always fading.
+void BM_FinalMixBlock18FadingVoices(benchmark::State& state)
+{
+    BusyVoices busy;
+    std::vector<float> block(kBlock * 2);
+    std::int64_t frames = 0;
+    bool muted = false;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        muted = !muted;
+        for (auto* voice : busy.voices)
+            voice->Mute(muted);
+        const auto start = std::chrono::steady_clock::now();
+        busy.device.RenderInto(block.data(), kBlock);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(block.data());
+        frames += kBlock;
+    }
+    Report(state, seconds, frames);
+}
+BENCHMARK(BM_FinalMixBlock18FadingVoices);
+
 void BM_OfflineRender60s18BusyVoices(benchmark::State& state)
 {
     BusyVoices busy;

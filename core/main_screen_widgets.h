@@ -50,6 +50,8 @@ struct MainScreenWidgets
     SliderView* StereoPanSlider = nullptr;
     std::array<ButtonView*, 7> FX_ADDON_BUTTONS{};
     TextView* FX_Tv = nullptr;
+    // Short messages to the user (a link that would not open, ...).
+    TextView* NoticeTv = nullptr;
 };
 
 struct MainScreenLooks

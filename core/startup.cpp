@@ -124,6 +124,8 @@ void GrooveboxEngine::FindScreenObjects()
         FX_Tv = dynamic_cast<TextView*>(root.FindByName(screen::kEffectsTitle));
     if (StereoPanSlider == nullptr)
         StereoPanSlider = dynamic_cast<SliderView*>(root.FindByName(screen::kStereoPanSlider));
+    if (NoticeTv == nullptr)
+        NoticeTv = dynamic_cast<TextView*>(root.FindByName(screen::kNotice));
 }
 
 void GrooveboxEngine::BindStepGrid()
@@ -182,20 +184,54 @@ void GrooveboxEngine::Exit()
 
 void GrooveboxEngine::AAARateMyApp()
 {
-    if (_services.device != nullptr)
-        _services.device->RequestReview(ReviewUrl);
+    if (_services.device != nullptr && !_services.device->RequestReview(ReviewUrl))
+        ShowNotice("No web browser could be opened for the review page.");
 }
 
 void GrooveboxEngine::OpenPromoAppA()
 {
-    if (_services.device != nullptr)
-        _services.device->OpenUrl(PromoAppAUrl);
+    if (_services.device != nullptr && !_services.device->OpenUrl(PromoAppAUrl))
+        ShowNotice("No web browser could be opened for that page.");
 }
 
 void GrooveboxEngine::OpenPromoAppB()
 {
-    if (_services.device != nullptr)
-        _services.device->OpenUrl(PromoAppBUrl);
+    if (_services.device != nullptr && !_services.device->OpenUrl(PromoAppBUrl))
+        ShowNotice("No web browser could be opened for that page.");
+}
+
+bool GrooveboxEngine::CloseOpenPanel()
+{
+    if (RecordObject2 != nullptr && RecordObject2->Shown())
+    {
+        RECORD_PANEL2_OFF();
+        return true;
+    }
+    if (RecordObject != nullptr && RecordObject->Shown())
+    {
+        RECORD_PANEL_OFF();
+        return true;
+    }
+    // An even count of presses means the options panel is open.
+    if (option_panel_helper % 2 == 0)
+    {
+        OPTiON_PANEL_ONOFF();
+        return true;
+    }
+    return false;
+}
+
+void GrooveboxEngine::ShowNotice(const std::string& text)
+{
+    Log::Info(text);
+    if (NoticeTv == nullptr)
+        return;
+    NoticeTv->SetText(text);
+    NoticeTv->SetShown(true);
+    Invoke("HideNotice", 4.0, [this] {
+        if (NoticeTv != nullptr)
+            NoticeTv->SetShown(false);
+    });
 }
 
 Animator* GrooveboxEngine::OptionsAnimator()

@@ -43,6 +43,11 @@ void GrooveboxEngine::SET_BUTTON_DOWN(int Related_Group, int Related_Sequence, i
     CRNT_BTN->onDown = [this, Related_Group, Related_Sequence, Related_Step, CRNT_BTN](int) {
         ButtonFunction(Related_Group, Related_Sequence, Related_Step, CRNT_BTN);
     };
+    // A step answers at once on the press; when the finger then swipes the grid sideways, the press
+    // was a scroll, and the step goes back to what it was.
+    CRNT_BTN->onSlide = [this, Related_Group, Related_Sequence, Related_Step, CRNT_BTN](int) {
+        ButtonFunction(Related_Group, Related_Sequence, Related_Step, CRNT_BTN);
+    };
 }
 
 void GrooveboxEngine::ButtonFunction(int WhichGroup, int WhichSequence, int WhichStep, ButtonView* button)

@@ -84,6 +84,12 @@ void GrooveboxEngine::SET_TEMPO(int tempo)
     ApplyTempo();
 }
 
+void GrooveboxEngine::SetTempoTo(int tempo)
+{
+    if (_transport.SetExactTempo(tempo))
+        ApplyTempo();
+}
+
 Sequencer* GrooveboxEngine::FirstVoiceOf(int pad)
 {
     // The lead pads follow the kick voice: they have no pattern of their own.
@@ -177,6 +183,7 @@ void GrooveboxEngine::Update()
         _transportHasPlayed = true;
     if (TransportPlays() != _shownPlaying)
         ShowTransportKeys();
+    FollowRecorder();
     const int step = GET_CURRENT_STEP();
     if (step != PREViOUS_STEP)
     {

@@ -3,7 +3,6 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_source_component.h"
-#include "platform/audio/mix_kernels.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 #include "platform/screen/screen_object.h"
@@ -16,48 +15,6 @@ namespace wf
 {
 namespace
 {
-// Adds one reader (a hit or a tail) into out[from, to) at `rate` clip frames per output frame; false
-// once it has played its last frame. Rate 1 adds the clip values frame for frame.
-bool MixReader(float* out, int from, int to, int channels, const float* data, std::int64_t frames,
-               int clipChannels, double& position, double rate) noexcept
-{
-    if (rate == 1.0 && clipChannels == channels && position == std::floor(position))
-    {
-        const auto start = static_cast<std::int64_t>(position);
-        const auto count = std::min<std::int64_t>(to - from, frames - start);
-        if (count > 0)
-        {
-            AddInto(out + static_cast<std::ptrdiff_t>(from) * channels, data + start * clipChannels,
-                    static_cast<int>(count * channels));
-            position += static_cast<double>(count);
-        }
-        return position < static_cast<double>(frames);
-    }
-    for (int f = from; f < to; ++f)
-    {
-        if (position >= static_cast<double>(frames))
-            return false;
-        const auto i0 = static_cast<std::int64_t>(position);
-        const auto frac = static_cast<float>(position - static_cast<double>(i0));
-        const bool hasNext = i0 + 1 < frames;
-        float* target = out + static_cast<std::ptrdiff_t>(f) * channels;
-        for (int c = 0; c < channels; ++c)
-        {
-            const int source = std::min(c, clipChannels - 1);
-            const float a = data[i0 * clipChannels + source];
-            if (frac == 0.0f)
-                target[c] += a;
-            else
-            {
-                const float b = hasNext ? data[(i0 + 1) * clipChannels + source] : 0.0f;
-                target[c] += a + (b - a) * frac;
-            }
-        }
-        position += rate;
-    }
-    return position < static_cast<double>(frames);
-}
-
 // The first frame g in [from, frames) with S + g ≥ tick, or `frames` when the block holds none.
 int FirstStepFrame(std::int64_t blockStart, double tick, int from, int frames) noexcept
 {
@@ -120,6 +77,8 @@ Routine Sequencer::Init()
     _initialVolumeValue = source.Volume();
     _volumeAfterFade = _initialVolumeValue;
     _sampleRate = source.Mixer().SampleRate();
+    _fadeFrames = std::max(1, static_cast<int>(std::lround(_sampleRate * kClickFadeSeconds)));
+    EnsureTailRoom();
     source.SetVolume(0.0f);
     source.SetCallback([this](float* data, int frames, int channels) { Render(data, frames, channels); });
 
@@ -159,21 +118,32 @@ void Sequencer::SetAudioClip(std::shared_ptr<const AudioClip> newClip)
     clip = std::move(newClip);
     ClipSamples data = clip ? clip->Samples() : nullptr;
     ClipSamples old;
-    bool tailsUseOld = false;
+    bool oldStillPlays = false;
     {
         AudioLockGuard guard(_stateLock);
         old = std::move(_clipData);
         _clipData = data;
         _clipFrames = clip ? clip->Frames() : 0;
         _clipChannels = clip ? clip->Channels() : 0;
-        if (_index >= static_cast<double>(_clipFrames))
-            _index = -1.0;
-        if (old && old != data)
-            for (int i = 0; i < _tailCount; ++i)
-                tailsUseOld = tailsUseOld || _backBuffer[static_cast<std::size_t>(i)].data == old->data();
+        // The current hit goes on from the same place in the new sound, as far as that reaches, and
+        // the old sound fades out under it rather than stopping dead.
+        if (_index.IsReading())
+        {
+            const ClipReader oldHit = _index;
+            _index.Clear();
+            if (_clipData)
+            {
+                _index = ClipReader(_clipData->data(), _clipFrames, _clipChannels, oldHit.Rate(), oldHit.Position());
+                _index.FadeTo(0.0f, 0);
+                _index.FadeTo(_level, _fadeFrames);
+            }
+            Release(oldHit, 0);
+        }
+        oldStillPlays = old && old != data && UsesClipData(old->data());
     }
-    // Sounding tails still read the old data: keep it until they end; otherwise it goes here.
-    if (tailsUseOld)
+    // Sounding tails and fading hits still read the old data: keep it until they end; otherwise it
+    // goes here.
+    if (oldStillPlays)
         _retiredClipData.push_back(std::move(old));
 }
 
@@ -192,16 +162,32 @@ void Sequencer::SetMaxBackBufferSize(int size)
 
 void Sequencer::EnsureTailRoom()
 {
-    const auto wanted = static_cast<std::size_t>(std::max(0, maxBackBufferSize.load()));
-    if (_backBuffer.size() >= wanted)
+    const auto tails = static_cast<std::size_t>(std::max(0, maxBackBufferSize.load()));
+    // Every tail and the current hit may fade out at once, with room for a change of sound or two.
+    const std::size_t releases = tails + 4;
+    if (_backBuffer.size() >= tails && _releases.size() >= releases)
         return;
-    std::vector<BackBuffer> larger(wanted);
+    std::vector<BackBuffer> largerTails(std::max(tails, _backBuffer.size()));
+    std::vector<ReleasedHit> largerReleases(std::max(releases, _releases.size()));
     {
         AudioLockGuard guard(_stateLock);
-        std::copy_n(_backBuffer.begin(), _tailCount, larger.begin());
-        _backBuffer.swap(larger);
+        std::copy_n(_backBuffer.begin(), _tailCount, largerTails.begin());
+        std::copy_n(_releases.begin(), _releaseCount, largerReleases.begin());
+        _backBuffer.swap(largerTails);
+        _releases.swap(largerReleases);
     }
-    // The smaller list is freed here, on the frame loop.
+    // The smaller lists are freed here, on the frame loop.
+}
+
+bool Sequencer::UsesClipData(const float* data) const noexcept
+{
+    for (int i = 0; i < _tailCount; ++i)
+        if (_backBuffer[static_cast<std::size_t>(i)].Data() == data)
+            return true;
+    for (int i = 0; i < _releaseCount; ++i)
+        if (_releases[static_cast<std::size_t>(i)].reader.Data() == data)
+            return true;
+    return false;
 }
 
 void Sequencer::ReleaseRetiredClipData()
@@ -211,10 +197,8 @@ void Sequencer::ReleaseRetiredClipData()
     std::vector<bool> used(_retiredClipData.size(), false);
     {
         AudioLockGuard guard(_stateLock);
-        for (int i = 0; i < _tailCount; ++i)
-            for (std::size_t r = 0; r < _retiredClipData.size(); ++r)
-                if (_backBuffer[static_cast<std::size_t>(i)].data == _retiredClipData[r]->data())
-                    used[r] = true;
+        for (std::size_t r = 0; r < _retiredClipData.size(); ++r)
+            used[r] = UsesClipData(_retiredClipData[r]->data());
     }
     std::size_t kept = 0;
     for (std::size_t r = 0; r < _retiredClipData.size(); ++r)
@@ -227,6 +211,33 @@ int Sequencer::SoundingTails()
 {
     AudioLockGuard guard(_stateLock);
     return _tailCount;
+}
+
+int Sequencer::FadingReleases()
+{
+    AudioLockGuard guard(_stateLock);
+    return _releaseCount;
+}
+
+int Sequencer::ValidStepCount(int count) noexcept
+{
+    if (count < 2)
+        return 2;
+    if (count > kSteps)
+        return kSteps;
+    return count % 2 == 0 ? count : count + 1;
+}
+
+void Sequencer::LogBadStepCount()
+{
+    int count = signatureLo.load();
+    const int valid = ValidStepCount(count);
+    if (valid == count)
+        return;
+    Log::Warning("Step count " + std::to_string(count) + " is not an even count from 2 to 64; the row plays " +
+                 std::to_string(valid) + " steps");
+    // A count written meanwhile is left for the next frame to judge.
+    signatureLo.compare_exchange_strong(count, valid);
 }
 
 float Sequencer::SourceVolume() const { return _audioSource ? _audioSource->Volume() : 0.0f; }
@@ -283,6 +294,8 @@ void Sequencer::PlayInternal()
             _clipChannels = clip->Channels();
         }
     }
+    _park = Park::None;
+    _pausedAt = -1;
     _audioSource->Play();
     SetIsPlaying(true);
 }
@@ -290,21 +303,77 @@ void Sequencer::PlayInternal()
 void Sequencer::StopInternal()
 {
     SetIsPlaying(false);
-    if (_audioSource)
-        _audioSource->Stop();
+    _pausedAt = -1;
     ClipSamples released;
     {
         AudioLockGuard guard(_stateLock);
+        // The voice is reset at once; what it was sounding fades out on the audio thread.
+        ReleaseSounding();
         released = std::move(_clipData);
         _clipFrames = 0;
         _clipChannels = 0;
         // No current hit: a start after a stop sounds nothing until its first step fires.
-        _index = -1.0;
         _currentStep.store(0);
-        _tailCount = 0;
         _backBufferExists = false;
     }
-    _retiredClipData.clear();
+    if (released)
+        _retiredClipData.push_back(std::move(released));
+    ReleaseRetiredClipData();
+    ParkSource(Park::Stop);
+}
+
+void Sequencer::PauseInternal()
+{
+    if (IsPlaying() && _audioSource)
+        _pausedAt = _audioSource->Mixer().ClockFrames();
+    SetIsPlaying(false);
+    ParkSource(Park::Pause);
+}
+
+void Sequencer::UnPauseInternal()
+{
+    _park = Park::None;
+    if (_audioSource)
+    {
+        const auto now = static_cast<double>(_audioSource->Mixer().ClockFrames());
+        {
+            AudioLockGuard guard(_stateLock);
+            // The step clock goes on as if the pause had not been: the next step comes as long after the
+            // resume as it was due after the pause, and the steps that fell due meanwhile never fire.
+            const double next = _pausedAt >= 0
+                                    ? now + std::clamp(_nextTick - static_cast<double>(_pausedAt), 0.0, _originTick)
+                                    : std::max(_nextTick, now);
+            _nextTick = next;
+            _tickOrigin = next;
+            _ticksSinceOrigin = 0;
+        }
+        _audioSource->UnPause();
+    }
+    _pausedAt = -1;
+    SetIsPlaying(true);
+}
+
+void Sequencer::ParkSource(Park park)
+{
+    _park = park;
+    ParkSourceWhenSilent();
+}
+
+void Sequencer::ParkSourceWhenSilent()
+{
+    if (_park == Park::None || !_audioSource)
+        return;
+    {
+        // The source keeps running the voice's callback until the voice's sound has faded out.
+        AudioLockGuard guard(_stateLock);
+        if (Sounding())
+            return;
+    }
+    if (_park == Park::Stop)
+        _audioSource->Stop();
+    else
+        _audioSource->Pause();
+    _park = Park::None;
 }
 
 void Sequencer::Play() { Play(fadeInDuration); }
@@ -362,22 +431,16 @@ void Sequencer::Pause(bool isPaused, float fadeDuration)
     else if (fadeDuration > 0.0f && !isPaused && Fades(FadeTarget::UnPause))
     {
         _fadeTarget = FadeTarget::UnPause;
-        if (_audioSource)
-            _audioSource->UnPause();
-        SetIsPlaying(true);
+        UnPauseInternal();
         FadeIn(fadeDuration);
     }
     else
     {
         RestoreVolume();
-        if (_audioSource)
-        {
-            if (isPaused)
-                _audioSource->Pause();
-            else
-                _audioSource->UnPause();
-        }
-        SetIsPlaying(!isPaused);
+        if (isPaused)
+            PauseInternal();
+        else
+            UnPauseInternal();
     }
 }
 
@@ -413,13 +476,13 @@ void Sequencer::ToggleMute() { isMuted.store(!isMuted.load()); }
 
 float Sequencer::GetPercentage() const
 {
-    const float loop = SAMPLE_RATE_MULTiPLiER.load() *
-                       (TiME_FACTOR.load() * static_cast<float>(_sampleRate) / static_cast<float>(bpm.load()));
+    const float loop = static_cast<float>(StepFrames(bpm.load())) * static_cast<float>(ValidStepCount(signatureLo.load()));
     return static_cast<float>(_progress.load()) / loop;
 }
 
 void Sequencer::Update()
 {
+    LogBadStepCount();
     _hasOnBeat.store(static_cast<bool>(OnBeat));
     _hasOnAnyStep.store(static_cast<bool>(OnAnyStep));
 
@@ -454,6 +517,7 @@ void Sequencer::Update()
             CompleteFade();
     }
     ReleaseRetiredClipData();
+    ParkSourceWhenSilent();
 }
 
 void Sequencer::CompleteFade()
@@ -467,9 +531,7 @@ void Sequencer::CompleteFade()
         isMuted.store(true);
         break;
     case FadeTarget::Pause:
-        if (_audioSource)
-            _audioSource->Pause();
-        SetIsPlaying(false);
+        PauseInternal();
         break;
     default: // Play, UnMute and UnPause are complete once the volume is there.
         break;
@@ -486,24 +548,37 @@ void Sequencer::OnDestroy()
 
 void Sequencer::Render(float* data, int frames, int channels) noexcept
 {
-    if (!IsPlaying())
-        return;
     AudioTryLockGuard guard(_stateLock);
-    if (!guard.Owns() || !_clipData)
+    if (!guard.Owns())
         return;
+    RenderVoice(data, frames, channels);
+    RenderReleases(data, frames, channels);
+}
+
+void Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
+{
+    const bool playing = IsPlaying();
+    const bool muted = isMuted.load(std::memory_order_relaxed);
+    if (const float level = playing && !muted ? 1.0f : 0.0f; level != _level)
+    {
+        // Pause and mute fade what sounds out; resume and unmute fade it back in.
+        _level = level;
+        FadeSounding(level);
+    }
+    if (!playing)
+    {
+        // Paused: what sounded fades out, then holds still until the voice goes on.
+        if (LiveSounding())
+            RenderSounding(data, 0, frames, channels);
+        return;
+    }
 
     const std::int64_t blockStart = _audioSource->Mixer().ClockFrames();
-    int tempo = bpm.load(std::memory_order_relaxed);
-    if (tempo < 1)
-        tempo = 10;
-    const int signature = std::clamp(signatureLo.load(std::memory_order_relaxed), 1, kSteps);
-    double tick = _sampleRate * static_cast<double>(TiME_FACTOR.load(std::memory_order_relaxed)) / tempo *
-                  static_cast<double>(SAMPLE_RATE_MULTiPLiER.load(std::memory_order_relaxed)) / signature;
-    if (!(tick >= 1.0))
-        tick = 1.0; // at most one step per frame, whatever the layout wrote
+    const int signature = ValidStepCount(signatureLo.load(std::memory_order_relaxed));
+    const double tick = StepFrames(bpm.load(std::memory_order_relaxed));
     if (tick != _originTick)
     {
-        // A new tempo or step count: the step already due stays where it is, later ones use the new P.
+        // A new tempo: the step already due stays where it is, later ones use the new P.
         _tickOrigin = _nextTick;
         _ticksSinceOrigin = 0;
         _originTick = tick;
@@ -515,58 +590,162 @@ void Sequencer::Render(float* data, int frames, int channels) noexcept
         Seek(seek, tick, signature);
         return;
     }
+    SkipOverdueSteps(blockStart, tick, signature);
 
-    const bool muted = isMuted.load(std::memory_order_relaxed);
     for (int f = 0; f < frames;)
     {
         const int step = FirstStepFrame(blockStart, _nextTick, f, frames);
-        if (!muted)
+        // A muted voice plays on only while its sound fades out; then it holds still and counts steps.
+        if (!muted || LiveSounding())
         {
             const int end = std::min(step + 1, frames);
             RenderSounding(data, f, end, channels);
-            _progress.store(tick * CurrentStep() + (end - 1), std::memory_order_relaxed);
+            if (!muted)
+                _progress.store(tick * CurrentStep() + (end - 1), std::memory_order_relaxed);
         }
         if (step >= frames)
             break;
         if (!muted)
-            MoveHitToBackBuffer();
+            MoveHitToBackBuffer(step + 1);
+        else
+            Release(_index, step + 1);
         FireStep(tick, signature);
         f = step + 1;
     }
 }
 
+double Sequencer::StepFrames(int tempo) const noexcept
+{
+    if (tempo < 1)
+        tempo = 10;
+    // A sixteenth note (at four beats per 16 steps) whatever the step count.
+    const double step = _sampleRate * 60.0 / tempo *
+                        static_cast<double>(SAMPLE_RATE_MULTiPLiER.load(std::memory_order_relaxed)) / 16.0;
+    return step >= 1.0 ? step : 1.0; // at most one step per frame, whatever the layout wrote
+}
+
+void Sequencer::SkipOverdueSteps(std::int64_t blockStart, double tick, int signature) noexcept
+{
+    // A step clock that fell behind catches up in one go: the steps it missed are counted past
+    // without firing, so only the step due now fires and the voice stays on the grid of the others.
+    const double behind = static_cast<double>(blockStart) - _nextTick;
+    if (!(behind >= tick))
+        return;
+    const auto missed = static_cast<std::int64_t>(std::floor(behind / tick));
+    _ticksSinceOrigin += missed;
+    _nextTick = _tickOrigin + static_cast<double>(_ticksSinceOrigin) * tick;
+    const auto passed = static_cast<std::int64_t>(_currentStep.load(std::memory_order_relaxed)) + missed - 1;
+    _currentStep.store(static_cast<int>(passed % signature) + 1, std::memory_order_relaxed);
+}
+
 void Sequencer::RenderSounding(float* data, int from, int to, int channels) noexcept
 {
+    float* out = data + static_cast<std::ptrdiff_t>(from) * channels;
     // Tails, oldest first; a tail that ends leaves the list at once, keeping the order of the rest.
     int kept = 0;
     for (int i = 0; i < _tailCount; ++i)
     {
         BackBuffer& tail = _backBuffer[static_cast<std::size_t>(i)];
-        if (MixReader(data, from, to, channels, tail.data, tail.frames, tail.channels, tail.index, tail.rate))
+        if (tail.AddTo(out, to - from, channels))
             _backBuffer[static_cast<std::size_t>(kept++)] = tail;
     }
     _tailCount = kept;
 
-    if (_index >= 0.0 &&
-        !MixReader(data, from, to, channels, _clipData->data(), _clipFrames, _clipChannels, _index, _hitRate))
-        _index = -1.0;
+    if (_index.IsReading() && !_index.AddTo(out, to - from, channels))
+        _index.Clear();
 }
 
-void Sequencer::MoveHitToBackBuffer() noexcept
+void Sequencer::FadeSounding(float level) noexcept
 {
-    const int most = maxBackBufferSize.load(std::memory_order_relaxed);
-    if (most <= 0 || _index < 0.0 || _index >= static_cast<double>(_clipFrames))
+    _index.FadeTo(level, _fadeFrames);
+    for (int i = 0; i < _tailCount; ++i)
+        _backBuffer[static_cast<std::size_t>(i)].FadeTo(level, _fadeFrames);
+}
+
+bool Sequencer::LiveSounding() const noexcept
+{
+    if (_index.IsReading() && !_index.IsSilent())
+        return true;
+    for (int i = 0; i < _tailCount; ++i)
+        if (!_backBuffer[static_cast<std::size_t>(i)].IsSilent())
+            return true;
+    return false;
+}
+
+bool Sequencer::Sounding() const noexcept { return _releaseCount > 0 || LiveSounding(); }
+
+void Sequencer::Release(const ClipReader& reader, int from) noexcept
+{
+    if (!reader.IsReading() || reader.IsSilent())
         return;
+    ReleasedHit released{reader, from};
+    released.reader.FadeTo(0.0f, _fadeFrames);
+    if (_releaseCount < static_cast<int>(_releases.size()))
+    {
+        _releases[static_cast<std::size_t>(_releaseCount++)] = released;
+        return;
+    }
+    // No room left (many stops in a few milliseconds): the quietest fade gives way.
+    int quietest = -1;
+    for (int i = 0; i < _releaseCount; ++i)
+        if (quietest < 0 || _releases[static_cast<std::size_t>(i)].reader.Gain() <
+                                _releases[static_cast<std::size_t>(quietest)].reader.Gain())
+            quietest = i;
+    if (quietest >= 0 && _releases[static_cast<std::size_t>(quietest)].reader.Gain() < reader.Gain())
+        _releases[static_cast<std::size_t>(quietest)] = released;
+}
+
+void Sequencer::ReleaseSounding() noexcept
+{
+    Release(_index, 0);
+    _index.Clear();
+    for (int i = 0; i < _tailCount; ++i)
+        Release(_backBuffer[static_cast<std::size_t>(i)], 0);
+    _tailCount = 0;
+}
+
+void Sequencer::RenderReleases(float* data, int frames, int channels) noexcept
+{
+    int kept = 0;
+    for (int i = 0; i < _releaseCount; ++i)
+    {
+        ReleasedHit released = _releases[static_cast<std::size_t>(i)];
+        if (released.from < frames)
+        {
+            const bool reading = released.reader.AddTo(data + static_cast<std::ptrdiff_t>(released.from) * channels,
+                                                       frames - released.from, channels);
+            if (!reading || released.reader.IsSilent())
+                continue;
+        }
+        released.from = 0;
+        _releases[static_cast<std::size_t>(kept++)] = released;
+    }
+    _releaseCount = kept;
+}
+
+void Sequencer::MoveHitToBackBuffer(int from) noexcept
+{
+    if (!_index.IsReading())
+        return;
+    const int most = maxBackBufferSize.load(std::memory_order_relaxed);
+    if (most <= 0)
+    {
+        Release(_index, from); // no tails: the step cuts the hit, over a few milliseconds
+        return;
+    }
     if (!_backBufferExists)
     {
         // The list comes into being at the first hit that needs it; that hit's remainder is dropped.
         _backBufferExists = true;
+        Release(_index, from);
         return;
     }
     if (_tailCount >= std::min(most, static_cast<int>(_backBuffer.size())))
-        return; // full: the hit is cut
-    _backBuffer[static_cast<std::size_t>(_tailCount++)] =
-        BackBuffer{_clipData->data(), _clipFrames, _clipChannels, _index, _hitRate};
+    {
+        Release(_index, from); // full: the hit is cut
+        return;
+    }
+    _backBuffer[static_cast<std::size_t>(_tailCount++)] = _index;
 }
 
 void Sequencer::FireStep(double tick, int signature) noexcept
@@ -580,22 +759,34 @@ void Sequencer::FireStep(double tick, int signature) noexcept
     _stepsFired.fetch_add(1, std::memory_order_relaxed);
     if (sequence[static_cast<std::size_t>(k - 1)].load(std::memory_order_relaxed))
     {
-        _index = 0.0;
-        _hitRate = _blockRate;
+        StartHit();
         if (_hasOnBeat.load(std::memory_order_relaxed))
             _fireBeatEvent.fetch_add(1);
     }
     else
-        _index = -1.0;
+        _index.Clear();
     if (_hasOnAnyStep.load(std::memory_order_relaxed))
         _fireAnyStepEvent.fetch_add(1);
 }
 
+void Sequencer::StartHit() noexcept
+{
+    // The clip restarts from its first frame at the source's pitch of this block. Without a sound the
+    // voice steps on in silence. A muted voice's hit waits silently and fades in when it is unmuted.
+    if (!_clipData)
+    {
+        _index.Clear();
+        return;
+    }
+    _index = ClipReader(_clipData->data(), _clipFrames, _clipChannels, _blockRate);
+    if (_level == 0.0f)
+        _index.FadeTo(0.0f, 0);
+}
+
 void Sequencer::Seek(double percentage, double tick, int signature) noexcept
 {
-    _index = 0.0;
-    _hitRate = _blockRate;
-    _tailCount = 0;
+    ReleaseSounding();
+    StartHit();
     const double loop = tick * signature;
     const double step = std::clamp(loop * percentage / (loop / signature), 0.0, static_cast<double>(signature));
     const int newStep = static_cast<int>(std::nearbyint(step)); // halves to even

@@ -8,24 +8,31 @@
 // (clip data, read position, tails, next step time) under a per-voice lock that the callback only
 // try-locks (a busy lock leaves its block unchanged) and the frame loop holds only while it swaps or
 // resets that state. The callback never allocates, frees, logs or waits.
+//
+// Nothing the transport does clicks: the callback fades the sound out over kClickFadeSeconds, sample
+// by sample, at a stop, pause, mute, change of sound, seek or cut hit, and back in at a resume or
+// unmute; the source is paused or stopped only once that fade is over.
 #pragma once
 
 #include "engine/sequencer_base.h"
+#include "engine/voice_effects.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_lock.h"
+#include "platform/audio/clip_reader.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace wf
 {
 class AudioSource;
 
-class Sequencer : public SequencerBase
+class Sequencer : public SequencerBase, public VoiceEffects
 {
 public:
     // Which transitions fade (flags; `fadeWhen` may combine them).
@@ -42,13 +49,18 @@ public:
     // The bit of a target in `fadeWhen`: fadeWhen = Flag(FadeTarget::Stop) | Flag(FadeTarget::Mute).
     static constexpr int Flag(FadeTarget target) { return static_cast<int>(target); }
     static constexpr int kSteps = 64;
+    // Stop, pause, mute, a change of sound and a cut hit fade over this long on the audio thread,
+    // sample by sample, and a resumed sound fades back in: nothing jumps to or from silence.
+    static constexpr double kClickFadeSeconds = 0.005;
 
     // Invoked on the frame loop once per fired on-step / per fired step.
     std::function<void()> OnBeat;
     std::function<void()> OnAnyStep;
     // The sound; when absent at start-up the audio source's own clip is taken.
     std::shared_ptr<const AudioClip> clip;
-    // Steps per loop, 1 to 64; read by the callback at each step.
+    // Steps per loop: an even count from 2 to 64. Any other value plays as the nearest such count (an
+    // odd one as the next above) and is set right, with a log line, on the next frame. Read by the
+    // callback at each step.
     std::atomic<int> signatureLo{4};
     // The pattern, by step; only the first signatureLo entries play. Entries may be written while the
     // voice plays; each step reads its entry when it fires.
@@ -62,16 +74,12 @@ public:
     float fadeInDuration = 0.0f;
     float fadeOutDuration = 0.0f;
     int fadeWhen = 0;
-    // Factors of the step length: P = rate × TiME_FACTOR ÷ bpm × SAMPLE_RATE_MULTiPLiER ÷ signatureLo.
+    // The controller's loop factor for the step count (about steps × 3.75); kept for what stores and
+    // shows it, but a step's length never depends on it, so every step count keeps the tempo.
     std::atomic<float> TiME_FACTOR{60.0f};
+    // Beats per 16 steps: a step lasts SAMPLE_RATE_MULTiPLiER ÷ 16 beats, a sixteenth note at 4, so
+    // P = rate × 60 ÷ bpm × SAMPLE_RATE_MULTiPLiER ÷ 16 frames at every step count.
     std::atomic<float> SAMPLE_RATE_MULTiPLiER{4.0f};
-    // Effect switches, mirrored by the effect chain operations of the voice.
-    bool HiGHPASS_ON = false;
-    bool LOWPASS_ON = false;
-    bool DiSTORTiON_ON = false;
-    bool REVERB_ON = false;
-    bool ECHO_ON = false;
-    bool CHORUS_ON = false;
 
     // What the screen layout gives a voice before it wakes (the clip must be there at creation).
     struct Settings
@@ -96,8 +104,9 @@ public:
     bool IsReady() const override;
     void OnAwake() override;
 
-    // Changes the sound. Tails already sounding go on with the old sound; a current hit that reaches
-    // beyond the new sound ends. Null makes the voice fall silent and not ready.
+    // Changes the sound. Tails already sounding go on with the old sound; the current hit goes on from
+    // the same place in the new one (the old fading out under it), or fades out where the new sound
+    // is shorter. Null makes the voice silent and not ready, but a playing voice keeps stepping.
     void SetAudioClip(std::shared_ptr<const AudioClip> newClip);
     // Source volume = min(value ÷ 15, 0.99), never below 0; remembered as the unmuted volume.
     void SET_VOLUME(int VOL_VALUE);
@@ -122,6 +131,9 @@ public:
     void MuteInternal(bool muted) { isMuted.store(muted); }
     // Position in the loop, 0 to 1.
     float GetPercentage() const;
+    // The step count a voice plays for `count`: the nearest even count from 2 to 64, an odd one
+    // rounded up. Any thread.
+    static int ValidStepCount(int count) noexcept;
 
     // Steps fired in the current loop: 1 to signatureLo while running, 0 after a stop; the step last
     // fired is CurrentStep() − 1. Any thread.
@@ -135,6 +147,8 @@ public:
     int PendingAnyStepEvents() const { return _fireAnyStepEvent.load(); }
     // Tails sounding now (frame loop; takes the voice lock).
     int SoundingTails();
+    // Hits still fading out after a stop, a change of sound or a cut (frame loop; takes the voice lock).
+    int FadingReleases();
     // Steps fired since creation, on-steps and off-steps (any thread; diagnostics and tests).
     std::uint64_t StepsFired() const { return _stepsFired.load(); }
 
@@ -142,21 +156,34 @@ protected:
     void Update() override;
     void OnDestroy() override;
 
+    // The effect operations (SET_PiTCH, HiGHPASS_ON_OFF, ... SET_CHORUS_DEPTH) and the six effect
+    // switches HiGHPASS_ON ... CHORUS_ON come from VoiceEffects and act on this voice's own source;
+    // defined in sequencer_effects.cpp.
+    AudioSource* EffectSource() const override;
+    std::string EffectVoiceName() const override;
+
 private:
-    // One sounding tail: the clip data it came from (kept alive by the voice), its read position in
-    // frames and the read rate its hit started with.
-    struct BackBuffer
+    // One sounding tail: a reader of the clip data it came from (kept alive by the voice), with its own
+    // read position in frames and the read rate its hit started with.
+    using BackBuffer = ClipReader;
+
+    // What the source waits for: it is paused or stopped once the voice's sound has faded out.
+    enum class Park
     {
-        const float* data = nullptr;
-        std::int64_t frames = 0;
-        int channels = 0;
-        double index = 0.0;
-        double rate = 1.0;
+        None,
+        Pause,
+        Stop
     };
 
     Routine Init();
     void PlayInternal();
     void StopInternal();
+    void PauseInternal();
+    void UnPauseInternal();
+    void ParkSource(Park park);
+    void ParkSourceWhenSilent();
+    void LogBadStepCount();
+    bool UsesClipData(const float* data) const noexcept;
     void RestoreVolume();
     void FadeIn(float duration);
     void FadeOut(float duration);
@@ -169,10 +196,20 @@ private:
 
     // Audio thread.
     void Render(float* data, int frames, int channels) noexcept;
+    void RenderVoice(float* data, int frames, int channels) noexcept;
     void RenderSounding(float* data, int from, int to, int channels) noexcept;
-    void MoveHitToBackBuffer() noexcept;
+    void MoveHitToBackBuffer(int from) noexcept;
     void FireStep(double tick, int signature) noexcept;
+    void StartHit() noexcept;
     void Seek(double percentage, double tick, int signature) noexcept;
+    void SkipOverdueSteps(std::int64_t blockStart, double tick, int signature) noexcept;
+    double StepFrames(int tempo) const noexcept;
+    void FadeSounding(float level) noexcept;
+    bool Sounding() const noexcept;
+    bool LiveSounding() const noexcept;
+    void Release(const ClipReader& reader, int from) noexcept;
+    void ReleaseSounding() noexcept;
+    void RenderReleases(float* data, int frames, int channels) noexcept;
 
     std::shared_ptr<AudioSource> _audioSource;
     AudioLock _stateLock;
@@ -181,10 +218,9 @@ private:
     ClipSamples _clipData;
     std::int64_t _clipFrames = 0;
     int _clipChannels = 0;
-    double _index = -1.0; // read position of the current hit in frames; −1: no current hit
-    double _hitRate = 1.0;   // read rate of the current hit
+    ClipReader _index;       // the current hit with its read position in frames; not reading: no current hit
     double _blockRate = 1.0; // the source's pitch, read once per block
-    double _nextTick = 0.0; // audio-clock frame of the next step
+    double _nextTick = 0.0;  // audio-clock frame of the next step
     // Steps are counted from an origin rather than summed, so rounding never moves a step by a
     // frame: _nextTick = _tickOrigin + _ticksSinceOrigin × _originTick, re-anchored when P changes.
     double _tickOrigin = 0.0;
@@ -193,6 +229,17 @@ private:
     std::vector<BackBuffer> _backBuffer; // sized on the frame loop, never grown in the callback
     int _tailCount = 0;
     bool _backBufferExists = false;
+    // A hit fading out after a stop, a change of sound, a seek or a cut, and the frame of the block it
+    // goes on from (it may leave the voice in the middle of a block).
+    struct ReleasedHit
+    {
+        ClipReader reader;
+        int from = 0;
+    };
+    std::vector<ReleasedHit> _releases; // sized on the frame loop, never grown in the callback
+    int _releaseCount = 0;
+    float _level = 0.0f; // 1 while the voice sounds, 0 while it is paused, stopped or muted
+    int _fadeFrames = 1; // kClickFadeSeconds in output frames
     std::vector<ClipSamples> _retiredClipData; // frame loop: replaced data that tails may still play
 
     std::atomic<int> _currentStep{0};
@@ -214,5 +261,7 @@ private:
     float _fadeProgress = 1.0f;
     float _fadeSpeed = 0.0f;
     FadeTarget _fadeTarget = FadeTarget::None;
+    Park _park = Park::None;
+    std::int64_t _pausedAt = -1; // audio-clock frame of the pause; −1: not paused
 };
 } // namespace wf

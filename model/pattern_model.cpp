@@ -56,9 +56,10 @@ void PatternModel::RecountActivity()
 
 StepCount PatternModel::PlayableStepCount(int count)
 {
-    // A group plays whole pairs of steps: an odd count goes down to the even one below it.
+    // A group plays whole pairs of steps: an odd count goes up to the even one above it, as the
+    // voices round it.
     int playable = std::clamp(count, kMinSteps, kMaxSteps);
-    playable -= playable % 2;
+    playable += playable % 2;
     return {playable, playable != count};
 }
 

@@ -51,7 +51,7 @@ public:
     // Recounts the activity of every pad of the playing groups from the patterns.
     void RecountActivity();
 
-    // The count a group can play for `count`: even, 2 to 64 (an odd count goes down by one).
+    // The count a group can play for `count`: even, 2 to 64 (an odd count goes up by one).
     static StepCount PlayableStepCount(int count);
     // The design's TiME_FACTOR of a step count: the whole part of N × 60 × 0.0625 in single precision.
     static float TimeFactorFor(int stepCount);

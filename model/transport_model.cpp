@@ -50,3 +50,16 @@ void TransportModel::SetTempo(int value)
     _changes.Mark(ModelAspect::Tempo);
 }
 } // namespace wf
+
+namespace wf
+{
+bool TransportModel::SetExactTempo(int value)
+{
+    const int clamped = std::clamp(value, minTempo, maxTempo);
+    if (clamped == tempo)
+        return false;
+    tempo = clamped;
+    _changes.Mark(ModelAspect::Tempo);
+    return true;
+}
+} // namespace wf

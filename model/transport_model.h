@@ -22,6 +22,9 @@ public:
     bool Lower();
     // A tempo from anywhere (a stored beat): kept within min..max and snapped onto the buttons' steps.
     void SetTempo(int tempo);
+    // A tempo the musician dials in (dragging the readout, a held key): any whole bpm in min..max.
+    // False when the tempo stays as it was.
+    bool SetExactTempo(int tempo);
 
     bool play = true;
     bool stopped = false;

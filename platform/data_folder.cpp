@@ -24,8 +24,8 @@ std::filesystem::path FromEnvironment(const char* name)
 
 std::filesystem::path DataFolder::Resolve(const std::optional<std::filesystem::path>& commandLineDir)
 {
-    if (commandLineDir && !commandLineDir->empty())
-        return *commandLineDir;
+    if (commandLineDir)
+        return *commandLineDir; // even when empty: Use refuses it rather than quietly choosing another
     if (auto dir = FromEnvironment("WUBFORGE_DATA_DIR"); !dir.empty())
         return dir;
     if (auto xdg = FromEnvironment("XDG_DATA_HOME"); !xdg.empty())
@@ -37,6 +37,11 @@ std::filesystem::path DataFolder::Resolve(const std::optional<std::filesystem::p
 
 bool DataFolder::Use(const std::filesystem::path& folder)
 {
+    if (folder.empty())
+    {
+        Log::Error("Data folder can not be used: no folder name was given");
+        return false;
+    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))

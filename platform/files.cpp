@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace wf
 {
@@ -25,32 +26,83 @@ std::string Quoted(std::string_view name)
 
 std::string LastError() { return std::strerror(errno); }
 
-bool WriteFully(int fd, std::span<const uint8_t> bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // The rename is only durable once the folder entry itself reaches the disk.
-void SyncFolder(const std::filesystem::path& folder)
+bool SyncFolder(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// What a target that exists but is not a regular file is, in words.
+std::string KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "it is a FIFO, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a file";
+    return "it is not a regular file";
+}
+
+// Where the bytes for `target` should go, or why they may not: a missing file may be made, an
+// existing one must be a regular file that this user may write. A link leads to the file it names.
+struct TargetCheck
+{
+    std::filesystem::path file;
+    bool exists = false; // as a regular file, which a failure leaves as it was
+    std::string problem; // empty: the target may be written
+};
+
+TargetCheck CheckTarget(const std::filesystem::path& target)
+{
+    TargetCheck check{target};
+    if (target.empty() || !target.has_filename())
     {
-        ::fsync(fd);
-        ::close(fd);
+        check.problem = "no file name given";
+        return check;
     }
+    struct stat info{};
+    if (::lstat(target.c_str(), &info) != 0)
+    {
+        if (errno != ENOENT)
+            check.problem = LastError();
+        return check;
+    }
+    if (S_ISLNK(info.st_mode))
+    {
+        std::error_code error;
+        const auto linked = std::filesystem::canonical(target, error);
+        if (error || ::stat(linked.c_str(), &info) != 0)
+        {
+            check.problem = "it is a link to nothing";
+            return check;
+        }
+        check.file = linked;
+    }
+    check.exists = S_ISREG(info.st_mode);
+    if (!check.exists)
+        check.problem = KindOf(info.st_mode);
+    // The rename would replace a read-only file regardless, so its protection is honoured here, the
+    // way the system would judge a write by this user (an administrator may write anything).
+    else if (::faccessat(AT_FDCWD, check.file.c_str(), W_OK, AT_EACCESS) != 0)
+        check.problem = "this user may not write it (" + LastError() + ")";
+    return check;
+}
+
+// The temporary file's name beside `file`: hidden, and short enough for any file name.
+std::string TemporaryPattern(const std::filesystem::path& file)
+{
+    std::string name = file.filename().string();
+    if (name.size() > 200)
+        name.resize(200);
+    return (file.parent_path() / ("." + name + ".tmp-XXXXXX")).string();
 }
 } // namespace
 
@@ -137,7 +189,8 @@ bool Files::Exists(const std::filesystem::path& folder, std::string_view name)
 
 std::optional<Bytes> Files::ReadAll(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking open: a FIFO would otherwise wait for a writer that may never come.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
     {
         Log::Warning("File can not be read: " + file.string() + " (" + LastError() + ")");
@@ -150,6 +203,7 @@ std::optional<Bytes> Files::ReadAll(const std::filesystem::path& file)
         ::close(fd);
         return std::nullopt;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Bytes bytes(static_cast<size_t>(info.st_size));
     size_t done = 0;
     bool failed = false;
@@ -184,45 +238,8 @@ std::optional<Bytes> Files::ReadAll(const std::filesystem::path& folder, std::st
 
 bool Files::WriteAll(const std::filesystem::path& file, std::span<const uint8_t> bytes)
 {
-    const std::filesystem::path folder = file.parent_path();
-    std::string pattern = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-    {
-        Log::Error("File can not be written: " + file.string() + " (" + LastError() + ")");
-        return false;
-    }
-    const std::string temporary = pattern;
-    auto fail = [&](std::string_view what) {
-        Log::Error("File can not be written: " + file.string() + " (" + std::string(what) + ": " + LastError() +
-                   "); the old file is kept.");
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    };
-
-    // A replaced file keeps its permissions; a new one is readable like any other file of the folder.
-    struct stat old{};
-    const mode_t mode = (::stat(file.c_str(), &old) == 0) ? (old.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
-    if (!WriteFully(fd, bytes))
-        return fail("write");
-    if (::fsync(fd) != 0)
-        return fail("sync");
-    if (::close(fd) != 0)
-    {
-        Log::Error("File can not be written: " + file.string() + " (close: " + LastError() + "); the old file is kept.");
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0)
-    {
-        Log::Error("File can not be written: " + file.string() + " (rename: " + LastError() + "); the old file is kept.");
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    SyncFolder(folder);
-    return true;
+    SafeFileWriter writer;
+    return writer.Open(file) && writer.Write(bytes) && writer.Commit();
 }
 
 bool Files::WriteAll(const std::filesystem::path& folder, std::string_view name, std::span<const uint8_t> bytes)
@@ -249,5 +266,110 @@ bool Files::Delete(const std::filesystem::path& folder, std::string_view name)
 {
     const auto file = Join(folder, name);
     return file && Delete(*file);
+}
+
+SafeFileWriter::~SafeFileWriter() { Abandon(); }
+
+bool SafeFileWriter::Open(const std::filesystem::path& target)
+{
+    Abandon();
+    _size = 0;
+    _problem.clear();
+    TargetCheck check = CheckTarget(target);
+    _target = check.file;
+    _targetExisted = check.exists;
+    if (!check.problem.empty())
+        return Fail(check.problem);
+
+    std::string pattern = TemporaryPattern(_target);
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return Fail("no file can be made in its folder: " + LastError());
+    _fd = fd;
+    _temporary = pattern;
+    ::fcntl(_fd, F_SETFD, FD_CLOEXEC);
+    // A replaced file keeps its permissions; a new one is readable like any other file of the folder.
+    struct stat old{};
+    const mode_t mode = (_targetExisted && ::stat(_target.c_str(), &old) == 0) ? (old.st_mode & 07777) : 0644;
+    ::fchmod(_fd, mode);
+    return true;
+}
+
+bool SafeFileWriter::Write(std::span<const uint8_t> bytes)
+{
+    if (!IsOpen())
+        return false;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t written = ::write(_fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return Fail("write: " + (written < 0 ? LastError() : std::string("nothing written")));
+        done += static_cast<size_t>(written);
+    }
+    _size += bytes.size();
+    return true;
+}
+
+bool SafeFileWriter::WriteAt(std::uint64_t offset, std::span<const uint8_t> bytes)
+{
+    if (!IsOpen())
+        return false;
+    if (offset + bytes.size() > _size)
+        return Fail("write past the end of what was written");
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t written =
+            ::pwrite(_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return Fail("write: " + (written < 0 ? LastError() : std::string("nothing written")));
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool SafeFileWriter::Commit()
+{
+    if (!IsOpen())
+        return false;
+    if (::fsync(_fd) != 0)
+        return Fail("sync: " + LastError());
+    const int fd = std::exchange(_fd, -1);
+    if (::close(fd) != 0)
+        return Fail("close: " + LastError());
+    // The target may have become something else since Open: never rename over a folder or a FIFO.
+    const TargetCheck check = CheckTarget(_target);
+    if (!check.problem.empty())
+        return Fail(check.problem);
+    if (::rename(_temporary.c_str(), _target.c_str()) != 0)
+        return Fail("rename: " + LastError());
+    _temporary.clear();
+    if (!SyncFolder(_target.parent_path()))
+        Log::Warning("File written, but its folder could not be synced: " + _target.string() + " (" + LastError() +
+                     ")");
+    return true;
+}
+
+void SafeFileWriter::Abandon()
+{
+    if (_fd >= 0)
+        ::close(std::exchange(_fd, -1));
+    if (!_temporary.empty())
+        ::unlink(_temporary.c_str());
+    _temporary.clear();
+}
+
+bool SafeFileWriter::Fail(std::string problem)
+{
+    _problem = std::move(problem);
+    Log::Error("File can not be written: " + Quoted(_target.string()) + " (" + _problem + ")" +
+               (_targetExisted ? "; the old file is kept." : "."));
+    Abandon();
+    return false;
 }
 } // namespace wf

@@ -1,12 +1,14 @@
 // Whole-file services for the data folder (recordings, thumbnails) or any other path: list, check,
-// read, write atomically, delete. Functions taking a folder and a name refuse names that would leave
-// the folder ("..", slashes, NUL). Any thread but the audio thread; they block on the disk.
+// read, write atomically, delete; and the one safe writer every output file of the app goes through.
+// Functions taking a folder and a name refuse names that would leave the folder ("..", slashes, NUL).
+// Any thread but the audio thread; they block on the disk.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,13 +34,13 @@ public:
     static bool Exists(const std::filesystem::path& file);
     static bool Exists(const std::filesystem::path& folder, std::string_view name);
 
-    // Every byte of the file, or nothing (with a log line) when it can not be read.
+    // Every byte of the file, or nothing (with a log line) when it can not be read or is not a regular
+    // file (a FIFO or a device is refused at once, never waited on).
     static std::optional<Bytes> ReadAll(const std::filesystem::path& file);
     static std::optional<Bytes> ReadAll(const std::filesystem::path& folder, std::string_view name);
 
-    // Replaces the file with `bytes` atomically: a temporary file in the same folder is written,
-    // synced and renamed into place. On failure the old file is left as it was, the temporary file is
-    // removed, and the answer is false with a log line.
+    // Replaces the file with `bytes` atomically through a SafeFileWriter: refused targets and failures
+    // give false with a log line and leave the old file as it was.
     static bool WriteAll(const std::filesystem::path& file, std::span<const uint8_t> bytes);
     static bool WriteAll(const std::filesystem::path& folder, std::string_view name, std::span<const uint8_t> bytes);
 
@@ -46,5 +48,51 @@ public:
     // (the latter with a log line).
     static bool Delete(const std::filesystem::path& file);
     static bool Delete(const std::filesystem::path& folder, std::string_view name);
+};
+// Writes one output file block by block (a render, a recording) or at once (Files::WriteAll), so that
+// the old file survives anything short of success: the bytes go to a temporary file beside the target,
+// every write is checked, and only Commit() syncs it and renames it over the target. A writer dropped
+// (or a process killed) before Commit() leaves the old file as it was. A target that exists and is not
+// a regular file (a folder, a FIFO, a device) or that this user may not write is refused. Every
+// failure answers false with one log line and removes the temporary file. One thread at a time.
+class SafeFileWriter
+{
+public:
+    SafeFileWriter() = default;
+    // Abandons a file not committed.
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    // Starts a new file for `target` (abandoning one still open); false when the target is refused or
+    // no temporary file can be made beside it. A link to a file writes the file it points to.
+    bool Open(const std::filesystem::path& target);
+    // Appends bytes; false when the write fails (a full disk), after which the writer is closed.
+    bool Write(std::span<const uint8_t> bytes);
+    // Overwrites bytes already written from `offset` on (sizes in a header, known at the end).
+    bool WriteAt(std::uint64_t offset, std::span<const uint8_t> bytes);
+    // Syncs the file, renames it over the target and syncs the folder; false when any step fails, the
+    // old file then kept. The writer is closed afterwards either way.
+    bool Commit();
+    // Removes the temporary file; the target stays as it was.
+    void Abandon();
+
+    bool IsOpen() const { return _fd >= 0; }
+    // Bytes in the file so far.
+    std::uint64_t Size() const { return _size; }
+    const std::filesystem::path& Target() const { return _target; }
+    // Why the last Open, Write, WriteAt or Commit failed, in a few words for a message
+    // ("it is a folder, not a file", "write: No space left on device"); empty after success.
+    const std::string& Problem() const { return _problem; }
+
+private:
+    bool Fail(std::string problem);
+
+    int _fd = -1;
+    std::filesystem::path _target;
+    std::string _temporary;
+    std::uint64_t _size = 0;
+    bool _targetExisted = false;
+    std::string _problem;
 };
 } // namespace wf

@@ -4,6 +4,7 @@
 // reads PNG files with on this system.
 #include "platform/png_image.h"
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 #include <png.h>
@@ -137,5 +138,15 @@ std::optional<RgbaImage> DecodePng(std::span<const uint8_t> bytes)
     }
     png_image_free(&png);
     return image;
+}
+
+bool SavePng(const std::filesystem::path& file, const RgbaImage& image, std::string* problem)
+{
+    const auto bytes = EncodePng(image);
+    SafeFileWriter writer;
+    const bool saved = !bytes.empty() && writer.Open(file) && writer.Write(bytes) && writer.Commit();
+    if (problem != nullptr)
+        *problem = saved ? std::string() : bytes.empty() ? std::string("the image could not be encoded") : writer.Problem();
+    return saved;
 }
 } // namespace wf

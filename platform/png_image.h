@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace wf
@@ -55,4 +57,7 @@ std::vector<uint8_t> EncodePng(const RgbaImage& image);
 // The image in a PNG file of any colour type, converted to 8-bit RGBA; nothing (with a log line)
 // when the bytes are not a complete, valid PNG or the image is larger than kMaxPngSide.
 std::optional<RgbaImage> DecodePng(std::span<const uint8_t> bytes);
+// Encodes the image and writes it through the safe writer (thumbnails, screenshots); false with a log
+// line when it can not, the old file then kept. `problem`, when given, receives the reason in words.
+bool SavePng(const std::filesystem::path& file, const RgbaImage& image, std::string* problem = nullptr);
 } // namespace wf

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -25,10 +26,46 @@ enum Kind : int
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS entries (key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
 
+// How long a call may wait for another program's lock: opening happens once before the window shows,
+// a save happens in a frame and must not hold it up, closing happens after the window has gone.
+constexpr int kOpenBusyMs = 1000;
+constexpr int kSaveBusyMs = 5;
+constexpr int kCloseBusyMs = 1000;
+
 bool MeansNotAStore(int rc)
 {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// The file or its folder can not be written, so the store can at best be read.
+bool MeansReadOnly(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+// A read-only URI for the file, every byte outside the plain path characters escaped.
+std::string ReadOnlyUri(const std::filesystem::path& file, bool immutable)
+{
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(file, error).string();
+    std::string uri = "file:";
+    for (const char c : path)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            uri += c;
+        else
+        {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    // Immutable: no journal can be read or made beside the file, so read the file as it is.
+    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 std::string ErrorText(sqlite3* db, int rc)
@@ -90,12 +127,24 @@ Preferences::Preferences(std::filesystem::path file)
                    " can not be opened; settings and beats live in memory only and will not be saved.");
         return;
     }
-    _persistent = true;
+    if (_readOnly)
+        Log::Warning("Preference store " + _file.string() +
+                     " is read-only: settings and beats are read from it, but changes will not be kept.");
+    _persistent = !_readOnly;
 }
 
 Preferences::~Preferences()
 {
-    if (HasPendingWrites())
+    if (_saveDelayed)
+    {
+        // The window is gone: waiting a moment for the other program now costs no frame.
+        sqlite3_busy_timeout(_db, kCloseBusyMs);
+        const size_t waiting = _saving.size();
+        if (!CommitSaving())
+            Log::Error("Preference store " + _file.string() + " could still not be written at close (" + _failure +
+                       "); " + std::to_string(waiting) + " saved writes are lost.");
+    }
+    if (_deleteAllPending || !_pending.empty())
         Log::Info("Preference store closed with " + std::to_string(_pending.size()) +
                   " unsaved writes; they are discarded.");
     Close();
@@ -103,69 +152,31 @@ Preferences::~Preferences()
 
 Preferences::Opened Preferences::Open(const std::filesystem::path& file)
 {
+    std::error_code error;
+    const bool exists = std::filesystem::exists(file, error);
+    // A file that can not be written is still worth reading.
+    auto readOnlyInstead = [&](int code) { return exists && MeansReadOnly(code); };
+
     int rc = sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK || sqlite3_db_readonly(_db, "main") == 1)
     {
+        if (rc == SQLITE_OK || readOnlyInstead(rc))
+            return OpenReadOnly(file);
         Log::Error("Preference store " + file.string() + ": " + ErrorText(_db, rc));
         return Opened::Unavailable;
     }
-    sqlite3_busy_timeout(_db, 2000);
+    sqlite3_busy_timeout(_db, kOpenBusyMs);
 
     auto fail = [&](int code, std::string_view what) {
+        if (readOnlyInstead(code))
+            return OpenReadOnly(file);
         Log::Warning("Preference store " + file.string() + ": " + std::string(what) + ": " + ErrorText(_db, code));
         return MeansNotAStore(code) ? Opened::NotAStore : Opened::Unavailable;
     };
 
-    // A damaged file is found now, before any beat is read from or written into it.
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc, "integrity check");
-    bool healthy = true;
-    while ((rc = sqlite3_step(check)) == SQLITE_ROW)
-    {
-        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (line == nullptr || std::string_view(line) != "ok")
-        {
-            healthy = false;
-            Log::Warning("Preference store " + file.string() + " is damaged: " + (line ? line : "?"));
-        }
-    }
-    sqlite3_finalize(check);
-    if (rc != SQLITE_DONE)
-        return fail(rc, "integrity check");
-    if (!healthy)
-        return Opened::NotAStore;
-
-    // Someone else's database under our name is set aside, not changed: look before writing anything.
-    sqlite3_stmt* tables = nullptr;
-    rc = sqlite3_prepare_v2(_db, "SELECT count(*), sum(name = 'entries') FROM sqlite_master WHERE type = 'table'", -1,
-                            &tables, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc, "tables");
-    rc = sqlite3_step(tables);
-    const int tableCount = rc == SQLITE_ROW ? sqlite3_column_int(tables, 0) : 0;
-    const int ours = rc == SQLITE_ROW ? sqlite3_column_int(tables, 1) : 0;
-    sqlite3_finalize(tables);
-    if (rc != SQLITE_ROW)
-        return fail(rc, "tables");
-    if (tableCount > 0 && ours == 0)
-    {
-        Log::Warning("Preference store " + file.string() + " is a database of another kind (it has no entries table).");
-        return Opened::NotAStore;
-    }
-    if (ours == 1)
-    {
-        sqlite3_stmt* probe = nullptr;
-        rc = sqlite3_prepare_v2(_db, "SELECT kind, value FROM entries WHERE key = ?1", -1, &probe, nullptr);
-        sqlite3_finalize(probe);
-        if (rc != SQLITE_OK)
-        {
-            Log::Warning("Preference store " + file.string() + " holds an entries table of another shape: " +
-                         ErrorText(_db, rc));
-            return Opened::NotAStore;
-        }
-    }
+    bool ours = false;
+    if (const Opened checked = Check(file, ours, rc); checked != Opened::Ok)
+        return checked == Opened::NotAStore ? checked : fail(rc, "integrity check");
 
     // WAL keeps the last committed save intact when the process dies mid-way; FULL makes Save() durable.
     if (rc = sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr); rc != SQLITE_OK)
@@ -191,6 +202,102 @@ Preferences::Opened Preferences::Open(const std::filesystem::path& file)
     }
     if (rc = LoadAll(); rc != SQLITE_OK)
         return fail(rc, "entries");
+    // From now on a save in a frame must never hold the frame up for long.
+    sqlite3_busy_timeout(_db, kSaveBusyMs);
+    return Opened::Ok;
+}
+
+Preferences::Opened Preferences::OpenReadOnly(const std::filesystem::path& file)
+{
+    // First with the journal beside the file (a run that died may have left saves in it), then, when
+    // no journal can be made there and none was left, the file alone.
+    const auto wal = WithSuffix(file, "-wal");
+    for (const bool immutable : {false, true})
+    {
+        std::error_code error;
+        if (immutable && std::filesystem::exists(wal, error) && std::filesystem::file_size(wal, error) > 0)
+            break;
+        Close();
+        const std::string uri = ReadOnlyUri(file, immutable);
+        int rc = sqlite3_open_v2(uri.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK)
+        {
+            sqlite3_busy_timeout(_db, kOpenBusyMs);
+            bool ours = false;
+            const Opened checked = Check(file, ours, rc);
+            if (checked == Opened::NotAStore)
+                return checked;
+            if (checked == Opened::Ok && ours)
+                rc = LoadAll();
+            if (checked == Opened::Ok && rc == SQLITE_OK)
+            {
+                _readOnly = true;
+                return Opened::Ok;
+            }
+        }
+        if (!MeansReadOnly(rc))
+        {
+            Log::Warning("Preference store " + file.string() + " can not be read: " + ErrorText(_db, rc));
+            return Opened::Unavailable;
+        }
+    }
+    Log::Warning("Preference store " + file.string() + " can not be read: its folder allows no journal beside it.");
+    return Opened::Unavailable;
+}
+
+Preferences::Opened Preferences::Check(const std::filesystem::path& file, bool& ours, int& rc)
+{
+    // A damaged file is found now, before any beat is read from or written into it.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK)
+        return MeansNotAStore(rc) ? Opened::NotAStore : Opened::Unavailable;
+    bool healthy = true;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW)
+    {
+        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (line == nullptr || std::string_view(line) != "ok")
+        {
+            healthy = false;
+            Log::Warning("Preference store " + file.string() + " is damaged: " + (line ? line : "?"));
+        }
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE)
+        return MeansNotAStore(rc) ? Opened::NotAStore : Opened::Unavailable;
+    if (!healthy)
+        return Opened::NotAStore;
+
+    // Someone else's database under our name is set aside, not changed: look before writing anything.
+    sqlite3_stmt* tables = nullptr;
+    rc = sqlite3_prepare_v2(_db, "SELECT count(*), sum(name = 'entries') FROM sqlite_master WHERE type = 'table'", -1,
+                            &tables, nullptr);
+    if (rc != SQLITE_OK)
+        return MeansNotAStore(rc) ? Opened::NotAStore : Opened::Unavailable;
+    rc = sqlite3_step(tables);
+    const int tableCount = rc == SQLITE_ROW ? sqlite3_column_int(tables, 0) : 0;
+    ours = rc == SQLITE_ROW && sqlite3_column_int(tables, 1) == 1;
+    sqlite3_finalize(tables);
+    if (rc != SQLITE_ROW)
+        return MeansNotAStore(rc) ? Opened::NotAStore : Opened::Unavailable;
+    rc = SQLITE_OK;
+    if (tableCount > 0 && !ours)
+    {
+        Log::Warning("Preference store " + file.string() + " is a database of another kind (it has no entries table).");
+        return Opened::NotAStore;
+    }
+    if (ours)
+    {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(_db, "SELECT kind, value FROM entries WHERE key = ?1", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK)
+        {
+            Log::Warning("Preference store " + file.string() + " holds an entries table of another shape: " +
+                         ErrorText(_db, rc));
+            return Opened::NotAStore;
+        }
+    }
     return Opened::Ok;
 }
 
@@ -232,8 +339,6 @@ void Preferences::SetAside()
 
 Preferences::Value Preferences::ReadStored(std::string_view key) const
 {
-    if (_deleteAllPending)
-        return Deleted{};
     const auto stored = _stored.find(key);
     return stored != _stored.end() ? stored->second : Value{Deleted{}};
 }
@@ -283,6 +388,12 @@ Preferences::Value Preferences::Lookup(std::string_view key) const
 {
     if (const auto pending = _pending.find(key); pending != _pending.end())
         return pending->second;
+    if (_deleteAllPending)
+        return Deleted{};
+    if (const auto saving = _saving.find(key); saving != _saving.end())
+        return saving->second;
+    if (_deleteAllSaving)
+        return Deleted{};
     return ReadStored(key);
 }
 
@@ -337,44 +448,81 @@ bool Preferences::Save()
 {
     if (!HasPendingWrites())
         return true;
+    if (_readOnly)
+        return false; // said once when the store opened
     if (!_persistent)
     {
         Log::Error("Preferences are not saved: the store " + _file.string() + " could not be opened.");
         return false;
     }
+    QueuePending();
+    return CommitSaving();
+}
+
+bool Preferences::RetrySave() { return !_saveDelayed || CommitSaving(); }
+
+void Preferences::QueuePending()
+{
+    if (_deleteAllPending)
+    {
+        _saving.clear();
+        _deleteAllSaving = true;
+    }
+    for (auto& [key, value] : _pending)
+        _saving.insert_or_assign(key, std::move(value));
+    _pending.clear();
+    _deleteAllPending = false;
+}
+
+bool Preferences::CommitSaving()
+{
     if (!Commit())
     {
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // Said once per delay, not at every retry.
+        if (!_saveDelayed)
+        {
+            if ((_failureCode & 0xff) == SQLITE_BUSY || (_failureCode & 0xff) == SQLITE_LOCKED)
+                Log::Warning("Preference save delayed: the store " + _file.string() +
+                             " is locked by another program; the save is kept and retried.");
+            else
+                Log::Error("Preference save delayed (" + _failure + "); the save is kept and retried.");
+        }
+        _saveDelayed = true;
         return false;
     }
-    if (_deleteAllPending)
+    if (_deleteAllSaving)
         _stored.clear();
-    for (auto& [key, value] : _pending)
+    for (auto& [key, value] : _saving)
     {
         if (std::holds_alternative<Deleted>(value))
             _stored.erase(key);
         else
             _stored.insert_or_assign(key, std::move(value));
     }
-    _pending.clear();
-    _deleteAllPending = false;
+    _saving.clear();
+    _deleteAllSaving = false;
+    if (_saveDelayed)
+        Log::Info("Delayed preference save has landed in " + _file.string() + ".");
+    _saveDelayed = false;
     return true;
 }
 
 bool Preferences::Commit()
 {
     auto failed = [&](int rc, std::string_view what) {
-        Log::Error("Preferences are not saved (" + std::string(what) + "): " + ErrorText(_db, rc));
+        _failureCode = rc;
+        _failure = std::string(what) + ": " + ErrorText(_db, rc);
         return false;
     };
     int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return failed(rc, "begin");
-    if (_deleteAllPending)
+    if (_deleteAllSaving)
         if (rc = sqlite3_exec(_db, "DELETE FROM entries", nullptr, nullptr, nullptr); rc != SQLITE_OK)
             return failed(rc, "delete all");
 
-    for (const auto& [key, value] : _pending)
+    for (const auto& [key, value] : _saving)
     {
         sqlite3_stmt* statement = std::holds_alternative<Deleted>(value) ? _delete : _upsert;
         sqlite3_reset(statement);

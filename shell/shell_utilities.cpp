@@ -1,13 +1,31 @@
 #include "shell/shell_utilities.h"
 
+#include "platform/log.h"
+#include "platform/preference_store.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/screen_object.h"
-#include "platform/preference_store.h"
 
+#include <limits>
 #include <string>
 
 namespace wf
 {
+namespace
+{
+// The stored count plus one, held at the largest int instead of wrapping to a negative count; a
+// negative stored count is no count at all and starts again from 0.
+int CountOneMore(PreferenceStore& store, const std::string& key)
+{
+    const int stored = store.GetInt(key, 0);
+    if (stored < 0)
+    {
+        Log::Warning("Stored count \"" + key + "\" is " + std::to_string(stored) + ", not a count; counting from 0.");
+        return 1;
+    }
+    return stored == std::numeric_limits<int>::max() ? stored : stored + 1;
+}
+} // namespace
+
 void Destroyer::Start() { Owner().Destroy(DestroyTime); }
 
 int Executorinedit::NameSteps()
@@ -22,7 +40,7 @@ int Executorinedit::NameSteps()
 
 void info::Start()
 {
-    const int n = _store.GetInt("startinfo", 0) + 1;
+    const int n = CountOneMore(_store, "startinfo");
     _store.SetInt("startinfo", n);
     // Saved now: a count that is never saved would show the hint on every start.
     _store.Save();

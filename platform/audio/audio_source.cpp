@@ -27,8 +27,7 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip)
     {
         AudioLockGuard guard(_lock);
         std::swap(_samples, samples);
-        _clipFrames = clip ? clip->Frames() : 0;
-        _clipChannels = clip ? clip->Channels() : 0;
+        _reader = _samples ? ClipReader(_samples->data(), clip->Frames(), clip->Channels()) : ClipReader{};
         _clipFrequency = clip ? clip->Frequency() : 0.0;
         _position.store(0.0, std::memory_order_relaxed);
         _seekRequest.store(-1.0, std::memory_order_relaxed);
@@ -124,14 +123,11 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
     const auto values = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
     juce::FloatVectorOperations::clear(block, static_cast<int>(values));
 
-    if (_samples && _clipFrames > 0)
+    if (_reader.Frames() > 0 && !RenderClip(block, frames, channels, outputRate))
     {
-        RenderClip(block, frames, channels, outputRate);
-        if (_position.load(std::memory_order_relaxed) >= static_cast<double>(_clipFrames) && !Loop())
-        {
-            auto expected = state;
-            _playState.compare_exchange_strong(expected, state & ~1u, std::memory_order_acq_rel);
-        }
+        // The clip reached its end: the source stops, unless a Play or Stop came in meanwhile.
+        auto expected = state;
+        _playState.compare_exchange_strong(expected, state & ~1u, std::memory_order_acq_rel);
     }
     if (_callback)
         _callback(block, frames, channels);
@@ -176,44 +172,14 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
     _wasMixed = true;
 }
 
-void AudioSource::RenderClip(float* block, int frames, int channels, double outputRate) noexcept
+bool AudioSource::RenderClip(float* block, int frames, int channels, double outputRate) noexcept
 {
-    double position = _position.load(std::memory_order_relaxed);
     const double seek = _seekRequest.exchange(-1.0, std::memory_order_relaxed);
-    if (seek >= 0.0)
-        position = seek;
-
-    const double rate = std::clamp(static_cast<double>(Pitch()), 1.0 / 64.0, 64.0) * _clipFrequency / outputRate;
-    const bool loop = Loop();
-    const float* data = _samples->data();
-    const auto length = static_cast<double>(_clipFrames);
-    const int clipChannels = _clipChannels;
-
-    for (int f = 0; f < frames; ++f)
-    {
-        if (position >= length)
-        {
-            if (!loop)
-                break;
-            position = std::fmod(position, length);
-        }
-        const auto i0 = static_cast<std::int64_t>(position);
-        const auto frac = static_cast<float>(position - static_cast<double>(i0));
-        std::int64_t i1 = i0 + 1;
-        const bool hasNext = i1 < _clipFrames || loop;
-        if (i1 >= _clipFrames)
-            i1 = 0;
-        float* out = block + static_cast<std::ptrdiff_t>(f) * channels;
-        for (int c = 0; c < channels; ++c)
-        {
-            // A clip with fewer channels than the output repeats its last channel.
-            const int source = std::min(c, clipChannels - 1);
-            const float a = data[i0 * clipChannels + source];
-            const float b = hasNext ? data[i1 * clipChannels + source] : 0.0f;
-            out[c] += frac == 0.0f ? a : a + (b - a) * frac;
-        }
-        position += rate;
-    }
-    _position.store(position, std::memory_order_relaxed);
+    _reader.SetPosition(seek >= 0.0 ? seek : _position.load(std::memory_order_relaxed));
+    _reader.SetRate(std::clamp(static_cast<double>(Pitch()), 1.0 / 64.0, 64.0) * _clipFrequency / outputRate);
+    _reader.SetLoop(Loop());
+    const bool reading = _reader.AddTo(block, frames, channels);
+    _position.store(_reader.Position(), std::memory_order_relaxed);
+    return reading;
 }
 } // namespace wf

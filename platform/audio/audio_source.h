@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_lock.h"
+#include "platform/audio/clip_reader.h"
 #include "platform/audio/effect_chain.h"
 
 #include <atomic>
@@ -86,15 +87,15 @@ private:
     void PrepareForMixer(double sampleRate, int channels, int maxFrames);
     // Audio thread: renders this source's block and adds it into `mix`.
     void MixInto(float* mix, int frames, int channels, double outputRate) noexcept;
-    void RenderClip(float* block, int frames, int channels, double outputRate) noexcept;
+    // Audio thread: adds the clip's next block into `block`; false once a clip that does not loop ended.
+    bool RenderClip(float* block, int frames, int channels, double outputRate) noexcept;
 
     AudioMixer& _mixer;
-    AudioLock _lock; // guards _samples, clip format, _callback, _chain and _block
+    AudioLock _lock; // guards _samples, _reader, _clipFrequency, _callback, _chain and _block
 
     std::shared_ptr<const AudioClip> _clip; // UI side
-    ClipSamples _samples;                   // what the audio thread reads
-    std::int64_t _clipFrames = 0;
-    int _clipChannels = 0;
+    ClipSamples _samples;                   // what the audio thread reads, through _reader
+    ClipReader _reader;
     double _clipFrequency = 0.0;
     Callback _callback;
     EffectChain _chain;

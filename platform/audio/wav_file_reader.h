@@ -1,14 +1,22 @@
-// Reads a WAV file into interleaved float values, after checking it can be trusted: a WAV format JUCE
-// reads, 1 or 2 channels, a rate from 8 to 192 kHz, and a frame count the file's size can hold.
+// Reads a WAV file into interleaved float values with the app's own RIFF reader, which trusts nothing
+// the file says: only the `fmt ` and `data` chunks are read, every other chunk (loop points, broadcast
+// texts, lists) is skipped by its size within the file's real length, and no allocation is larger
+// than the file itself. It takes PCM of 8, 16, 24 or 32 bits and float of 32 or 64 bits, plain or
+// WAVE_FORMAT_EXTENSIBLE, 1 or 2 channels, 8 to 192 kHz, and sounds of at most kMaxSoundSeconds.
+// Values beyond full scale are clamped and NaN or infinity silenced, with one log line for the file.
 // UI thread (or any thread but the audio thread): it reads the disk and logs.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 namespace wf
 {
+// The longest sound the groovebox plays; longer files are refused rather than loaded.
+constexpr double kMaxSoundSeconds = 60.0;
+
 struct WavAudio
 {
     std::vector<float> values; // frames × channels, interleaved

@@ -2,30 +2,28 @@
 
 #include "platform/log.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace wf
 {
 namespace
 {
-void Put16(std::vector<char>& bytes, std::uint16_t v)
+void Put16(std::vector<std::uint8_t>& bytes, std::uint16_t v)
 {
-    bytes.push_back(static_cast<char>(v & 0xff));
-    bytes.push_back(static_cast<char>(v >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(v & 0xff));
+    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void Put32(std::vector<char>& bytes, std::uint32_t v)
+void Put32(std::vector<std::uint8_t>& bytes, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+        bytes.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xff));
 }
 
-std::vector<char> Header(int sampleRate, int channels, std::uint32_t dataBytes)
+std::vector<std::uint8_t> Header(int sampleRate, int channels, std::uint32_t dataBytes)
 {
-    std::vector<char> h;
+    std::vector<std::uint8_t> h;
     h.reserve(44);
     h.insert(h.end(), {'R', 'I', 'F', 'F'});
     Put32(h, 36 + dataBytes);
@@ -46,50 +44,36 @@ std::vector<char> Header(int sampleRate, int channels, std::uint32_t dataBytes)
 constexpr std::int64_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() - 36;
 } // namespace
 
-WavWriter::~WavWriter()
-{
-    if (IsOpen())
-        Close();
-}
-
 bool WavWriter::Open(const std::filesystem::path& file, int sampleRate, int channels)
 {
-    if (IsOpen())
-        Close();
+    _out.Abandon();
     _file = file;
     _frames = 0;
     _clipped = 0;
-    _failed = false;
     _channels = channels;
+    _sampleRate = sampleRate;
+    _problem.clear();
     if (sampleRate <= 0 || channels <= 0 || channels > 32)
     {
-        Log::Error("WAV file " + file.string() + " not written: unusable format");
+        _problem = "unusable format";
+        Log::Error("WAV file " + file.string() + " not written: " + _problem);
         return false;
     }
-    _out.open(file, std::ios::binary | std::ios::trunc);
-    if (!_out)
-    {
-        Log::Error("WAV file " + file.string() + " can not be created");
-        return false;
-    }
-    _sampleRate = sampleRate;
-    const auto header = Header(sampleRate, channels, 0);
-    _out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    return static_cast<bool>(_out);
+    return _out.Open(file) && _out.Write(Header(sampleRate, channels, 0));
 }
 
 bool WavWriter::Write(const float* interleaved, std::int64_t frames)
 {
-    if (!IsOpen() || _failed || frames <= 0)
-        return IsOpen() && !_failed;
+    if (!IsOpen() || frames <= 0)
+        return IsOpen();
     const std::int64_t room = (kMaxDataBytes - _frames * _channels * 2) / (_channels * 2);
     if (frames > room)
     {
         Log::Warning("WAV file " + _file.string() + " reached the largest size a WAV file can hold");
         frames = room;
     }
-    std::vector<char> bytes;
-    bytes.reserve(static_cast<std::size_t>(frames * _channels * 2));
+    _bytes.clear();
+    _bytes.reserve(static_cast<std::size_t>(frames * _channels * 2));
     for (std::int64_t i = 0; i < frames * _channels; ++i)
     {
         float v = interleaved[i];
@@ -98,17 +82,12 @@ bool WavWriter::Write(const float* interleaved, std::int64_t frames)
             ++_clipped;
             v = std::isnan(v) ? 0.0f : (v > 0 ? 1.0f : -1.0f);
         }
-        const auto s = static_cast<std::int16_t>(std::lround(v * 32767.0f));
-        bytes.push_back(static_cast<char>(static_cast<std::uint16_t>(s) & 0xff));
-        bytes.push_back(static_cast<char>(static_cast<std::uint16_t>(s) >> 8));
+        const auto s = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767.0f)));
+        _bytes.push_back(static_cast<std::uint8_t>(s & 0xff));
+        _bytes.push_back(static_cast<std::uint8_t>(s >> 8));
     }
-    _out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!_out)
-    {
-        _failed = true;
-        Log::Error("WAV file " + _file.string() + ": write failed");
+    if (!_out.Write(_bytes))
         return false;
-    }
     _frames += frames;
     return true;
 }
@@ -118,12 +97,6 @@ bool WavWriter::Close()
     if (!IsOpen())
         return false;
     const auto header = Header(_sampleRate, _channels, static_cast<std::uint32_t>(_frames * _channels * 2));
-    _out.seekp(0);
-    _out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    _out.close();
-    const bool ok = !_failed && !_out.fail();
-    if (!ok)
-        Log::Error("WAV file " + _file.string() + " is incomplete");
-    return ok;
+    return _out.WriteAt(0, header) && _out.Commit();
 }
 } // namespace wf

@@ -69,9 +69,23 @@ void ButtonView::mouseDown(const juce::MouseEvent& e)
         onDown(pointer);
 }
 
+void ButtonView::mouseDrag(const juce::MouseEvent& e)
+{
+    const int pointer = e.source.getIndex();
+    if (_pointers.count(pointer) == 0 || _slid.count(pointer) != 0)
+        return;
+    if (e.getOffsetFromDragStart().toFloat().getDistanceFromOrigin() <= kSlideDistance)
+        return;
+    _slid.insert(pointer);
+    if (onSlide)
+        onSlide(pointer);
+}
+
 void ButtonView::mouseUp(const juce::MouseEvent& e)
 {
     const int pointer = e.source.getIndex();
+    // A swipe that started on the button scrolls what holds it; it is not a click.
+    const bool slid = _slid.erase(pointer) > 0;
     if (_pointers.erase(pointer) == 0)
         return;
     repaint();
@@ -80,7 +94,7 @@ void ButtonView::mouseUp(const juce::MouseEvent& e)
     const bool inside = getLocalBounds().contains(e.getPosition());
     if (onUp)
         onUp(pointer);
-    if (self != nullptr && inside && onClick)
+    if (self != nullptr && inside && !slid && onClick)
         onClick();
 }
 

@@ -22,6 +22,10 @@ public:
     std::function<void(int pointer)> onDown;
     std::function<void(int pointer)> onUp;
     std::function<void()> onClick;
+    // Called once per press when the pointer that pressed slides away by more than kSlideDistance:
+    // the finger is swiping (a list or the grid scrolls), not tapping; that press then makes no click.
+    std::function<void(int pointer)> onSlide;
+    static constexpr float kSlideDistance = 14.0f;
 
     void SetLabel(std::string label);
     const std::string& Label() const { return _label; }
@@ -42,6 +46,7 @@ public:
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
 
 private:
     std::string _label;
@@ -50,5 +55,6 @@ private:
     juce::Image _idleImage, _pressedImage;
     bool _interactable = true;
     std::set<int> _pointers;
+    std::set<int> _slid; // pointers whose slide was reported
 };
 } // namespace wf

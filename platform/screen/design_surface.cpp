@@ -47,7 +47,7 @@ bool DesignSurface::keyPressed(const juce::KeyPress& key)
             onBack();
         return true;
     }
-    return false;
+    return onKey && onKey(key);
 }
 
 juce::Image DesignSurface::Snapshot()

@@ -18,6 +18,8 @@ public:
     ScreenObject& Stage() { return _stage; }
     // Called when the back key is pressed.
     std::function<void()> onBack;
+    // Called for every other key first; true when the key was used.
+    std::function<bool(const juce::KeyPress& key)> onKey;
     // Where the stage sits in the surface, in surface pixels.
     juce::Rectangle<float> StageArea() const;
     // The stage drawn at design size (1920 × 1080) into an image, without any window.

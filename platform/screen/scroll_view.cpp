@@ -69,6 +69,14 @@ void ScrollView::SetHorizontalPosition(double position)
     _viewport.setViewPosition(juce::roundToInt(juce::jlimit(0.0, 1.0, position) * range), _viewport.getViewPositionY());
 }
 
+int ScrollView::HorizontalOffset() const { return _viewport.getViewPositionX(); }
+
+void ScrollView::SetHorizontalOffset(int offset)
+{
+    const int range = std::max(0, _content.getWidth() - _viewport.getViewWidth());
+    _viewport.setViewPosition(juce::jlimit(0, range, offset), _viewport.getViewPositionY());
+}
+
 void ScrollView::OnResized()
 {
     _viewport.setBounds(getLocalBounds());

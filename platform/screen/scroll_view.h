@@ -28,6 +28,9 @@ public:
     // Horizontal position: 0 at the left, 1 at the right; 0 when everything fits.
     double HorizontalPosition() const;
     void SetHorizontalPosition(double position);
+    // The same in design pixels of the content at the view's left edge (kept within the content).
+    int HorizontalOffset() const;
+    void SetHorizontalOffset(int offset);
     // Back to the top (lists do this when they are rebuilt).
     void ResetToTop() { SetPosition(0.0); }
     std::function<void(double position)> onScrolled;

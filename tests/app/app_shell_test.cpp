@@ -6,8 +6,10 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/screen/theme.h"
+#include "support/offline_audio_log.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -104,6 +106,48 @@ TEST_F(AppShellTest, OddOrDamagedStoresStartAfresh)
         EXPECT_EQ(stored.GetInt("allowConsent", 0), 1);
         EXPECT_EQ(stored.GetInt("termsAndPolicy", 0), 1);
     }
+}
+TEST_F(AppShellTest, SavesWhileAnotherProgramLocksTheStoreLandOnceItLetsGo)
+{
+    {
+        Preferences p(File());
+        p.SetInt("startinfo", 1);
+        ASSERT_TRUE(p.Save());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto storedFlag = [&] {
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(other, "SELECT value FROM entries WHERE key = CAST('allowConsent' AS BLOB)", -1, &read,
+                           nullptr);
+        const int value = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int(read, 0) : 0;
+        sqlite3_finalize(read);
+        return value;
+    };
+
+    test::CapturedLog log;
+    {
+        AppShell shell(std::make_unique<ManualClock>(1.0 / 60.0));
+        shell.Open();
+        // The splash stores the consent flags and the hint its start count; both saves wait.
+        shell.Loop().RunFrames(150);
+        EXPECT_NE(shell.ScreenList().Find(1), nullptr);
+        EXPECT_EQ(shell.ScreenList().Find(0), nullptr) << "the locked store held up the hand-over";
+        EXPECT_EQ(log.Count("delayed"), 1);
+        EXPECT_EQ(storedFlag(), 0);
+
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(storedFlag(), 0) << "the save landed before its retry";
+        shell.Loop().RunFrames(60);
+        EXPECT_EQ(log.Count("landed"), 1);
+        EXPECT_EQ(storedFlag(), 1);
+    }
+    sqlite3_close(other);
+    Preferences stored(File());
+    EXPECT_EQ(stored.GetInt("allowConsent", 0), 1);
+    EXPECT_EQ(stored.GetInt("termsAndPolicy", 0), 1);
+    EXPECT_EQ(stored.GetInt("startinfo", 0), 2);
 }
 } // namespace
 } // namespace wf

@@ -4,9 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -33,11 +43,22 @@ INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineParse,
     testing::Values(ParseCase{{}, std::nullopt, ""}, ParseCase{{"--help"}, 0, "--data-dir"},
                     ParseCase{{"--version"}, 0, "wubforge 0."}, ParseCase{{"--bogus"}, 2, "--bogus"},
-                    ParseCase{{"--data-dir"}, 2, "--data-dir"}, ParseCase{{"stray"}, 2, "stray"}),
+                    ParseCase{{"--data-dir"}, 2, "--data-dir"}, ParseCase{{"stray"}, 2, "stray"},
+                    ParseCase{{"--data-dir", ""}, 2, "--data-dir: a folder name is needed"},
+                    ParseCase{{"--screenshot", ""}, 2, "--screenshot: a file name is needed"},
+                    ParseCase{{"render", "--demo", "--out", ""}, 2, "--out: a file name is needed"},
+                    ParseCase{{"render", "--demo", "--seconds", "nan", "--out", "x.wav"}, 2, "not nan"},
+                    ParseCase{{"render", "--demo", "--seconds", "infinity", "--out", "x.wav"}, 2, "not infinity"},
+                    ParseCase{{"render", "--demo", "--seconds", "-inf", "--out", "x.wav"}, 2, "not -inf"},
+                    ParseCase{{"render", "--demo", "--seconds", "-1", "--out", "x.wav"}, 2, "not -1"},
+                    ParseCase{{"render", "--demo", "--seconds", "0", "--out", "x.wav"}, 2, "0.1 to 3600 seconds"},
+                    ParseCase{{"render", "--demo", "--seconds", "1e9", "--out", "x.wav"}, 2, "not 1e9"},
+                    ParseCase{{"render", "--demo", "--seconds", "2s", "--out", "x.wav"}, 2, "not 2s"},
+                    ParseCase{{"render", "--demo", "--seconds", "0.5", "--out", "x.wav"}, std::nullopt, ""}),
     [](const auto& info) {
         std::string words;
         for (const auto& argument : info.param.arguments)
-            words += argument + " ";
+            words += (argument.empty() ? std::string("Empty") : argument) + " ";
         return words.empty() ? std::string("NoArguments") : wf::test::CaseName(words);
     });
 
@@ -49,10 +70,11 @@ TEST(CommandLine, ReadsDataDirAndAudioDriver)
     EXPECT_EQ(parsed.audioDriver, "none");
 }
 
-int RunProgram(const std::string& arguments, std::string& output)
+// Runs the program without a display; `environment` holds extra NAME=value words for env.
+int RunProgram(const std::string& arguments, std::string& output, const std::string& environment = "")
 {
-    const std::string command =
-        std::string("env -u DISPLAY '") + WUBFORGE_TEST_EXECUTABLE + "' " + arguments + " 2>&1";
+    const std::string command = "env -u DISPLAY " + environment + " '" + WUBFORGE_TEST_EXECUTABLE + "' " +
+                                arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return -1;
@@ -77,5 +99,205 @@ TEST(CommandLine, ProgramExitCodes)
     EXPECT_EQ(RunProgram("--data-dir '" + dataDir.string() + "'", output), 1);
     EXPECT_NE(output.find("no display"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::is_directory(dataDir));
+}
+
+// A run of the program that must fail: its arguments ('@' stands for the test's folder), exit code and
+// message.
+struct FailureCase
+{
+    const char* name;
+    std::string arguments;
+    int exitCode;
+    const char* messageHas;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.arguments; }
+
+class ProgramFailure : public testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(ProgramFailure, SaysWhyExitsNonZeroAndWritesNothing)
+{
+    const auto& c = GetParam();
+    const wf::test::TempFolder temp;
+    std::filesystem::create_directory(temp / "no sounds");
+    // The default data folder lies in this test's own home, so a quiet fallback to it shows.
+    const std::string environment = "-u XDG_DATA_HOME -u WUBFORGE_DATA_DIR HOME='" + temp.Path().string() +
+                                    "' WUBFORGE_RESOURCES_DIR='" + (temp / "no sounds").string() + "'";
+    std::string arguments = c.arguments;
+    for (auto at = arguments.find('@'); at != std::string::npos; at = arguments.find('@'))
+        arguments.replace(at, 1, temp.Path().string());
+    std::string output;
+    EXPECT_EQ(RunProgram(arguments, output, environment), c.exitCode);
+    EXPECT_NE(output.find(c.messageHas), std::string::npos) << output;
+    EXPECT_EQ(output.find("terminate"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(temp / ".local")) << "the default data folder was used";
+    EXPECT_FALSE(std::filesystem::exists(temp / "beat.wav"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "shot.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ProgramFailure,
+    testing::Values(
+        FailureCase{"RenderOfNanSeconds", "render --demo --seconds nan --out @/beat.wav", 2, "not nan"},
+        FailureCase{"RenderOfInfiniteSeconds", "render --demo --seconds inf --out @/beat.wav", 2, "not inf"},
+        FailureCase{"RenderOfNegativeSeconds", "render --demo --seconds -3 --out @/beat.wav", 2, "not -3"},
+        FailureCase{"RenderWithoutAnySound", "--data-dir @/data render --demo --seconds 1 --out @/beat.wav", 1,
+                    "none of the beat's sounds could be loaded"},
+        FailureCase{"ScreenshotToAnEmptyName", "--data-dir @/data --screenshot ''", 2,
+                    "--screenshot: a file name is needed"},
+        FailureCase{"EmptyDataFolder", "--data-dir '' --screenshot @/shot.png", 2,
+                    "--data-dir: a folder name is needed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace fs = std::filesystem;
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// Every entry of a folder, so a temporary file left behind shows.
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An output path that must not be replaced, and how to check it was left alone.
+struct OutputTarget
+{
+    const char* name;
+    // Makes the target inside `folder` and answers its path; empty when this user can not make it.
+    fs::path (*make)(const fs::path& folder);
+    bool (*intact)(const fs::path& target);
+    const char* reason; // words of the message
+};
+
+fs::path MakeFolder(const fs::path& folder)
+{
+    fs::create_directory(folder / "out");
+    WriteText(folder / "out" / "kept", "kept");
+    return folder / "out";
+}
+bool FolderIntact(const fs::path& target) { return fs::is_directory(target) && ReadText(target / "kept") == "kept"; }
+fs::path MakeFifo(const fs::path& folder)
+{
+    return ::mkfifo((folder / "out").c_str(), 0644) == 0 ? folder / "out" : fs::path();
+}
+bool FifoIntact(const fs::path& target) { return fs::is_fifo(target); }
+// A full disk of 64 KiB (a tmpfs, administrators only) holding an old file and a filler.
+fs::path MakeFullDisk(const fs::path& folder)
+{
+    fs::create_directory(folder / "disk");
+    if (::mount("tmpfs", (folder / "disk").c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+        return {};
+    WriteText(folder / "disk" / "out", "old file");
+    WriteText(folder / "disk" / "filler", std::string(100000, 'f'));
+    return folder / "disk" / "out";
+}
+bool OldFileIntact(const fs::path& target)
+{
+    const bool intact = ReadText(target) == "old file" &&
+                        Names(target.parent_path()) == std::vector<std::string>{"filler", "out"};
+    ::umount2(target.parent_path().c_str(), MNT_DETACH);
+    return intact;
+}
+
+struct OutputCase
+{
+    OutputTarget target;
+    const char* command; // the options before the path
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.target.name << " " << c.command; }
+
+class RefusedOutput : public testing::TestWithParam<OutputCase>
+{
+};
+
+TEST_P(RefusedOutput, ExitsWithOneAndLeavesTheTargetAsItWas)
+{
+    const auto& c = GetParam();
+    const wf::test::TempFolder temp;
+    const fs::path target = c.target.make(temp.Path());
+    if (target.empty())
+        GTEST_SKIP() << "this user can not make a " << c.target.name;
+    std::string output;
+    const int code = RunProgram("--data-dir " + Quote(temp / "data") + " " + c.command + " " + Quote(target), output);
+    EXPECT_TRUE(c.target.intact(target));
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(output.find("not saved to " + target.string() + ": "), std::string::npos) << output;
+    EXPECT_NE(output.find(c.target.reason), std::string::npos) << output;
+}
+
+const OutputTarget kFolder{"Folder", MakeFolder, FolderIntact, "folder"};
+const OutputTarget kFifo{"Fifo", MakeFifo, FifoIntact, "FIFO"};
+const OutputTarget kFullDisk{"FullDisk", MakeFullDisk, OldFileIntact, "No space left"};
+constexpr const char* kShot = "--frames 2 --screenshot";
+constexpr const char* kRender = "render --demo --seconds 2 --out";
+
+INSTANTIATE_TEST_SUITE_P(Targets, RefusedOutput,
+                         testing::Values(OutputCase{kFolder, kShot}, OutputCase{kFifo, kShot},
+                                         OutputCase{kFullDisk, kShot}, OutputCase{kFolder, kRender},
+                                         OutputCase{kFifo, kRender}, OutputCase{kFullDisk, kRender}),
+                         [](const auto& info) {
+                             return std::string(info.param.command[0] == 'r' ? "Render" : "Screenshot") + "To" +
+                                    info.param.target.name;
+                         });
+
+TEST(RenderCommand, ReplacesTheOldWavWhenDone)
+{
+    const wf::test::TempFolder temp;
+    WriteText(temp / "beat.wav", "old render");
+    std::string output;
+    ASSERT_EQ(RunProgram("--data-dir " + Quote(temp / "data") + " render --demo --seconds 1 --out " +
+                             Quote(temp / "beat.wav"),
+                         output),
+              0)
+        << output;
+    const std::string wav = ReadText(temp / "beat.wav");
+    EXPECT_EQ(wav.size(), 44u + 48000u * 4u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(Names(temp.Path()), (std::vector<std::string>{"beat.wav", "data"}));
+}
+
+TEST(RenderCommand, KilledRenderLeavesTheOldWav)
+{
+    const wf::test::TempFolder temp;
+    const fs::path out = temp / "beat.wav";
+    WriteText(out, "old render");
+    const std::string exe = WUBFORGE_TEST_EXECUTABLE, dataDir = (temp / "data").string(), path = out.string();
+    std::vector<const char*> argv = {exe.c_str(), "--data-dir", dataDir.c_str(), "render", "--demo",
+                                     "--seconds", "3600", "--out", path.c_str(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, exe.c_str(), nullptr, nullptr, const_cast<char* const*>(argv.data()), environ), 0);
+    // Kill it once its temporary file holds audio: a render of an hour takes far longer than that.
+    bool writing = false;
+    for (int poll = 0; poll < 6000 && !writing; ++poll)
+    {
+        for (const auto& entry : fs::directory_iterator(temp.Path()))
+            writing = writing || (entry.path().filename().string().starts_with(".beat.wav") &&
+                                  fs::file_size(entry.path()) > 100000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(writing) << "the render never started writing";
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadText(out), "old render");
 }
 } // namespace

@@ -55,7 +55,8 @@ TEST_P(StepCount, VoicesTakeTheCountAndItsFactorAndStepsLastTheirLength)
         ASSERT_TRUE(screen.PressStep(Group::Drums, 0, s));
     ASSERT_TRUE(screen.Press("PlayButton"));
     screen.ClearRendered();
-    const double step = MainScreenHarness::kSampleRate * c.timeFactor / 120.0 * 4.0 / c.steps;
+    // A step is a sixteenth note at 120 bpm whatever the count and its factor.
+    const double step = MainScreenHarness::kSampleRate * 60.0 / (120.0 * 4.0);
     screen.RunFrames(static_cast<int>(std::ceil((c.steps + 1) * step / MainScreenHarness::kAudioFramesPerFrame)) + 2);
     const auto onsets = FindOnsets(screen.Rendered(), MainScreenHarness::kChannels, 0.05f, 100);
     ASSERT_GE(onsets.size(), static_cast<std::size_t>(hits + 1));

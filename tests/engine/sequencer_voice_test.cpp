@@ -13,6 +13,8 @@ namespace
 {
 using test::VoiceRig;
 constexpr std::int64_t kStep = 6000; // 16 steps at 120 bpm and 48 kHz
+// The click-free fade of a stop, pause, mute, change of sound or cut hit, in frames at 48 kHz.
+const auto kFade = static_cast<std::int64_t>(std::lround(48000.0 * Sequencer::kClickFadeSeconds));
 
 // The number of hits sounding a quarter into each step that `out` holds.
 std::vector<int> HitsPerStep(const std::vector<float>& out, float level)
@@ -72,7 +74,9 @@ TEST(Tails, WithoutTailsAnOffStepCutsTheHitToo)
     voice.Play();
     const auto out = rig.Render(kStep * 2);
     EXPECT_FLOAT_EQ(out[(kStep / 2) * 2], 0.1f);
-    EXPECT_EQ(test::Peak(out, 2, 0, kStep + 1, kStep * 2), 0.0f);
+    // The cut fades over a few milliseconds instead of dropping to silence in one frame.
+    EXPECT_NEAR(out[static_cast<std::size_t>((kStep + kFade / 2) * 2)], 0.05f, 0.001f);
+    EXPECT_EQ(test::Peak(out, 2, 0, kStep + 1 + kFade, kStep * 2), 0.0f);
 }
 
 TEST(Tails, AStopEmptiesThemAndTheFirstTailAfterwardsIsDropped)
@@ -105,12 +109,13 @@ TEST(Mute, KeepsTheStepClockAndRestartsTheHitWhenLifted)
     EXPECT_TRUE(muted.isMuted);
     for (int i = 0; i < 5; ++i)
     {
-        EXPECT_EQ(test::Peak(rig.Render(kStep / 2 + 7), 2, 0, 0, kStep / 2 + 7), 0.0f);
+        // Silent once the mute has faded the sound out.
+        EXPECT_EQ(test::Peak(rig.Render(kStep / 2 + 7), 2, 0, i == 0 ? kFade : 0, kStep / 2 + 7), 0.0f);
         EXPECT_EQ(muted.CurrentStep(), other.CurrentStep());
     }
     muted.Mute(false);
-    // The step fired while muted restarts from its first value at the next block (the volume comes
-    // back over that block).
+    // The step fired while muted restarts from its first value at the next block (the volume and the
+    // sound fade back in within that block).
     const auto out = rig.Render(256);
     EXPECT_FLOAT_EQ(out[2 * 255], 256.0f * 0.99f);
     EXPECT_EQ(muted.CurrentStep(), other.CurrentStep());
@@ -221,23 +226,26 @@ TEST(Pause, HoldsTheStepAndPlayGoesOnFromIt)
     EXPECT_EQ(voice.CurrentStep(), 8);
 }
 
-TEST(Pause, ResumingFiresTheOverdueStepsOnePerFrame)
+TEST(Pause, ResumingGoesOnWithTheNextStepAndFiresNoneThatFellDueMeanwhile)
 {
     VoiceRig rig;
-    auto& voice = rig.AddPatternVoice(test::ImpulseClip(16), {});
+    auto& voice = rig.AddPatternVoice(test::ImpulseClip(16), {3});
     int anySteps = 0;
     voice.OnAnyStep = [&] { ++anySteps; };
     rig.Frames(2);
     voice.Play();
-    rig.Render(kStep * 2 + 100); // steps 0, 1, 2 fired
+    rig.Render(kStep * 2 + 100); // steps 0, 1, 2 fired; step 3 is due 5900 frames on
     voice.Pause(true);
-    rig.Render(kStep * 4); // four more fall due meanwhile
+    rig.Render(kStep * 4); // four steps' time passes
     voice.Pause(false);
     EXPECT_TRUE(voice.IsPlaying());
-    rig.Render(256);
-    EXPECT_EQ(voice.CurrentStep(), 7);
+    const auto resumed = rig.Clock();
+    const auto out = rig.Render(kStep);
+    // Step 3 comes as long after the resume as it was due after the pause; nothing fires before it.
+    EXPECT_EQ(test::Impulses(out, resumed), (std::vector<std::int64_t>{resumed + kStep - 100 + 1}));
+    EXPECT_EQ(voice.CurrentStep(), 4);
     rig.Frames(1);
-    EXPECT_EQ(anySteps, 7);
+    EXPECT_EQ(anySteps, 4);
 }
 
 TEST(Fades, StopFadesLinearlyAndResetsOnlyAtTheEnd)
@@ -374,9 +382,11 @@ TEST(ClipChange, TailsKeepTheOldSoundUntilTheyEnd)
     rig.Render(kStep * 2 + 100); // step 1's hit is now a tail, step 2 sounds
     first.reset();
     voice.SetAudioClip(test::ConstantClip(kStep * 4, 0.25f));
-    // The current hit goes on from the new sound; the tail keeps playing the old one.
-    auto out = rig.Render(256);
-    EXPECT_FLOAT_EQ(out[0], (0.5f + 0.25f) * 0.99f);
+    // The current hit goes on from the new sound once the old one has faded under it; the tail keeps
+    // playing the old one.
+    auto out = rig.Render(512);
+    EXPECT_FLOAT_EQ(out[0], (0.5f + 0.5f) * 0.99f);
+    EXPECT_FLOAT_EQ(out[static_cast<std::size_t>(2 * kFade)], (0.5f + 0.25f) * 0.99f);
     rig.Frames(1);
     EXPECT_FALSE(firstData.expired());
     rig.Render(kStep * 2); // the tail ends
@@ -393,14 +403,44 @@ TEST(ClipChange, AShorterClipEndsTheCurrentHitAndNullSilencesTheVoice)
     voice.Play();
     rig.Render(3000);
     voice.SetAudioClip(test::ConstantClip(1000, 0.25f));
-    EXPECT_EQ(test::Peak(rig.Render(256), 2, 0, 0, 256), 0.0f);
-    test::CapturedLog log;
+    // The old sound fades out; the new one is too short to go on from frame 3000.
+    const auto out = rig.Render(256);
+    EXPECT_FLOAT_EQ(out[0], 0.5f * 0.99f);
+    EXPECT_EQ(test::Peak(out, 2, 0, kFade, 256), 0.0f);
     voice.SetAudioClip(nullptr);
     EXPECT_FALSE(voice.IsReady());
+    // Without a sound the voice is silent but keeps stepping, so the step lights go on.
+    const int before = voice.CurrentStep();
     EXPECT_EQ(test::Peak(rig.Render(kStep * 16), 2, 0, 0, kStep * 16), 0.0f);
+    EXPECT_EQ(voice.CurrentStep(), before);
+    EXPECT_EQ(voice.StepsFired(), 17u);
     voice.Stop();
     voice.Play();
     EXPECT_FALSE(voice.IsReady()); // a start with no clip leaves it so
+}
+
+TEST(ClipChange, ASoundGivenBackWhilePlayingSoundsOnTheGridWithoutABurst)
+{
+    VoiceRig rig;
+    auto& voice = rig.AddPatternVoice(test::ImpulseClip(16), {0, 4, 8, 12});
+    auto& other = rig.AddPatternVoice(test::ImpulseClip(16), {});
+    int anySteps = 0;
+    voice.OnAnyStep = [&] { ++anySteps; };
+    rig.Frames(2);
+    voice.Play();
+    other.Play();
+    rig.Render(kStep + 10);
+    voice.SetAudioClip(nullptr);
+    rig.Render(kStep * 6);
+    EXPECT_EQ(voice.CurrentStep(), other.CurrentStep());
+    voice.SetAudioClip(test::ImpulseClip(16));
+    const auto start = rig.Clock();
+    const auto out = rig.Render(kStep * 2);
+    // Step 7 has passed; the next on-step, 8, sounds on its frame and nothing fires before it.
+    EXPECT_EQ(test::Impulses(out, start), (std::vector<std::int64_t>{kStep * 8 + 1}));
+    EXPECT_EQ(voice.CurrentStep(), other.CurrentStep());
+    rig.Frames(1);
+    EXPECT_EQ(anySteps, 10);
 }
 
 struct PitchCase
@@ -419,7 +459,7 @@ TEST_P(VoicePitch, IsTheReadRateOfItsHits)
     const auto c = GetParam();
     VoiceRig rig;
     auto& voice = rig.AddPatternVoice(test::SineClip(1000.0, 4800), {0});
-    voice.signatureLo = 2; // a step every 48000 frames
+    voice.bpm = 10; // a step every 72000 frames
     rig.Frames(2);
     voice.SET_VOLUME(15);
     voice.Source()->SetPitch(c.pitch);

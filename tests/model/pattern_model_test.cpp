@@ -58,7 +58,7 @@ TEST(PatternModel, StepCountsAndTheirTimeFactor)
     {
         int given, playable;
         bool adjusted;
-    } cases[] = {{16, 16, false}, {2, 2, false}, {64, 64, false}, {0, 2, true}, {-5, 2, true}, {65, 64, true}, {17, 16, true}, {3, 2, true}, {63, 62, true}};
+    } cases[] = {{16, 16, false}, {2, 2, false}, {64, 64, false}, {0, 2, true}, {-5, 2, true}, {65, 64, true}, {17, 18, true}, {3, 4, true}, {63, 64, true}, {1, 2, true}};
     for (const auto& c : cases)
     {
         const StepCount count = PatternModel::PlayableStepCount(c.given);

@@ -1,12 +1,15 @@
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 #include "platform/png_image.h"
+#include "platform/files.h"
 #include "support/offline_audio_log.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,26 @@ TEST_F(PngTest, PixelAccessStaysInsideTheImage)
     _log.Clear();
     EXPECT_TRUE(EncodePng(RgbaImage()).empty());
     EXPECT_NE(_log.Size(), 0u);
+}
+TEST_F(PngTest, SavedPngReadsBackAndARefusedTargetKeepsWhatWasThere)
+{
+    const test::TempFolder folder;
+    const auto image = Noise(40, 30);
+    std::string problem = "not yet";
+    ASSERT_TRUE(SavePng(folder / "thumb.png", image, &problem));
+    EXPECT_TRUE(problem.empty());
+    const auto bytes = Files::ReadAll(folder / "thumb.png");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(DecodePng(*bytes), image);
+
+    std::filesystem::create_directory(folder / "shots.png");
+    _log.Clear();
+    EXPECT_FALSE(SavePng(folder / "shots.png", image, &problem));
+    EXPECT_NE(problem.find("folder"), std::string::npos) << problem;
+    EXPECT_EQ(_log.Size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "shots.png"));
+    EXPECT_FALSE(SavePng(folder / "empty.png", RgbaImage(), &problem));
+    EXPECT_FALSE(std::filesystem::exists(folder / "empty.png"));
 }
 } // namespace
 } // namespace wf

@@ -8,11 +8,17 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <limits>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -384,5 +390,312 @@ TEST_F(PreferencesTest, StoreThatCanNotBeOpenedRefusesToSaveButKeepsWrites)
     EXPECT_TRUE(p.HasPendingWrites());
     EXPECT_NE(_log.Size(), 0u);
 }
+
+// Another program holding the store's write lock, as a user's database tool or a second app would.
+class LockHolder
+{
+public:
+    virtual ~LockHolder() = default;
+    // Ends the other program's transaction; the store is free afterwards.
+    virtual void Release() = 0;
+};
+
+// The sqlite3 command-line tool in its own process, in the middle of an exclusive transaction.
+class ToolLock final : public LockHolder
+{
+public:
+    explicit ToolLock(const fs::path& file)
+    {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        _pid = ::fork();
+        if (_pid == 0)
+        {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::execlp("sqlite3", "sqlite3", file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        _in = in[1];
+        Say("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+        // The tool answers only once it holds the lock.
+        std::string heard;
+        char c = 0;
+        while (heard.find("locked\n") == std::string::npos && ::read(out[0], &c, 1) == 1)
+            heard += c;
+        ::close(out[0]);
+        _locked = heard.find("locked\n") != std::string::npos;
+    }
+    ~ToolLock() override { Release(); }
+    bool Locked() const { return _locked; }
+    void Release() override
+    {
+        if (_in < 0)
+            return;
+        Say("COMMIT;\n.quit\n");
+        ::close(_in);
+        _in = -1;
+        ::waitpid(_pid, nullptr, 0);
+    }
+
+private:
+    void Say(std::string_view text)
+    {
+        [[maybe_unused]] const auto written = ::write(_in, text.data(), text.size());
+    }
+    pid_t _pid = -1;
+    int _in = -1;
+    bool _locked = false;
+};
+
+// A second connection of this process in the middle of an exclusive transaction.
+class ConnectionLock final : public LockHolder
+{
+public:
+    explicit ConnectionLock(const fs::path& file)
+    {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &_db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~ConnectionLock() override
+    {
+        Release();
+        sqlite3_close(_db);
+    }
+    void Release() override
+    {
+        if (std::exchange(_held, false))
+            sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3* _db = nullptr;
+    bool _held = true;
+};
+
+struct LockCase
+{
+    const char* name;
+    // The holder, or null when it could not take the lock.
+    std::unique_ptr<LockHolder> (*hold)(const fs::path& file);
+};
+
+std::unique_ptr<LockHolder> HoldWithTool(const fs::path& file)
+{
+    auto tool = std::make_unique<ToolLock>(file);
+    return tool->Locked() ? std::move(tool) : nullptr;
+}
+
+std::unique_ptr<LockHolder> HoldWithConnection(const fs::path& file) { return std::make_unique<ConnectionLock>(file); }
+
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
+
+class PreferencesLockedTest : public PreferencesTest, public ::testing::WithParamInterface<LockCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().hold == HoldWithTool && std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "the sqlite3 tool is missing (scripts/setup.sh installs it)";
+        Preferences p(File());
+        p.SetInt("tempo", 120);
+        p.SetString("name", "Kick");
+        ASSERT_TRUE(p.Save());
+    }
+    std::unique_ptr<LockHolder> Hold()
+    {
+        auto holder = GetParam().hold(File());
+        if (holder == nullptr)
+            ADD_FAILURE() << "no lock holder";
+        return holder;
+    }
+};
+
+TEST_P(PreferencesLockedTest, SaveUnderALockWaitsAndLandsOnceTheLockIsGone)
+{
+    auto lock = Hold();
+    ASSERT_NE(lock, nullptr);
+
+    // Opening under the lock still reads the last save.
+    Preferences p(File());
+    ASSERT_TRUE(p.IsPersistent());
+    EXPECT_EQ(p.GetInt("tempo"), 120);
+
+    _log.Clear();
+    p.SetInt("tempo", 90);
+    p.DeleteKey("name");
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(p.Save()) << "a save under another program's lock reported success";
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+    RecordProperty("save_under_lock_ms", std::to_string(ms));
+    std::printf("save under a lock returned after %.1f ms\n", ms);
+    EXPECT_TRUE(p.IsSaveDelayed());
+    EXPECT_EQ(p.GetInt("tempo"), 90) << "the delayed writes are still what the store reads";
+    EXPECT_FALSE(p.HasKey("name"));
+
+    // A second save joins the first; retries while locked stay quiet.
+    p.SetInt("steps", 32);
+    EXPECT_FALSE(p.Save());
+    EXPECT_FALSE(p.RetrySave());
+    EXPECT_FALSE(p.RetrySave());
+    EXPECT_EQ(_log.Count("delayed"), 1) << "the delay is said once, not at every retry";
+    // Written after the last save: not part of it.
+    p.SetInt("unsaved", 1);
+
+    lock->Release();
+    EXPECT_TRUE(p.RetrySave());
+    EXPECT_FALSE(p.IsSaveDelayed());
+    EXPECT_EQ(_log.Count("landed"), 1);
+    EXPECT_TRUE(p.HasPendingWrites()) << "the write made after the save was saved with it";
+    EXPECT_TRUE(p.RetrySave()) << "nothing waits any more";
+
+    Preferences reopened(File());
+    EXPECT_EQ(reopened.GetInt("tempo"), 90);
+    EXPECT_FALSE(reopened.HasKey("name"));
+    EXPECT_EQ(reopened.GetInt("steps"), 32);
+    EXPECT_FALSE(reopened.HasKey("unsaved"));
+}
+
+TEST_P(PreferencesLockedTest, LockHeldPastTheCloseSaysTheSaveIsLost)
+{
+    auto lock = Hold();
+    ASSERT_NE(lock, nullptr);
+    {
+        Preferences p(File());
+        p.SetInt("tempo", 90);
+        EXPECT_FALSE(p.Save());
+        _log.Clear();
+    }
+    EXPECT_EQ(_log.Count("1 saved writes are lost"), 1) << "a save that never landed went unmentioned";
+    lock->Release();
+    EXPECT_EQ(Preferences(File()).GetInt("tempo"), 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, PreferencesLockedTest,
+                         ::testing::Values(LockCase{"SqliteTool", HoldWithTool},
+                                           LockCase{"SecondConnection", HoldWithConnection}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs `look` in a child process that the file modes bind: as root (who writes anyway) it first
+// becomes the unprivileged user "nobody". Returns what `look` answered, or what went wrong.
+std::string InBoundChild(const std::function<std::string()>& look)
+{
+    int answer[2];
+    if (::pipe(answer) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(answer[0]);
+        std::string said;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                                 ::setresuid(65534, 65534, 65534) != 0))
+            said = "could not leave root";
+        else
+            said = look();
+        [[maybe_unused]] const auto written = ::write(answer[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(n));
+    ::close(answer[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? said : "the child died";
+}
+
+struct ReadOnlyCase
+{
+    const char* name;
+    fs::perms folder, files;
+    bool killedRun; // a run died after a save, so the last save is still in the journal beside the file
+    int tempo;      // what the store reads
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
+
+class PreferencesReadOnlyTest : public PreferencesTest, public ::testing::WithParamInterface<ReadOnlyCase>
+{
+protected:
+    // A folder name that must reach SQLite escaped when the store is opened read-only.
+    fs::path Dir() const { return _folder / "beats ?#%41 \xC3\xA4"; }
+    fs::path Store() const { return Dir() / "preferences.db"; }
+    void SetUp() override { fs::create_directory(Dir()); }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::permissions(Dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec,
+                        error);
+    }
+};
+
+TEST_P(PreferencesReadOnlyTest, ReadOnlyStoreIsReadAndSaysOnceThatChangesAreNotKept)
+{
+    const ReadOnlyCase& c = GetParam();
+    {
+        Preferences p(Store());
+        p.SetInt("tempo", 120);
+        p.SetString("name", "Kick");
+        ASSERT_TRUE(p.Save());
+    }
+    if (c.killedRun)
+    {
+        const pid_t killed = ::fork();
+        ASSERT_GE(killed, 0);
+        if (killed == 0)
+        {
+            Preferences p(Store());
+            p.SetInt("tempo", 90);
+            p.Save();
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+        ASSERT_TRUE(fs::exists(Dir() / "preferences.db-wal"));
+    }
+    const std::string bytes = Slurp(Store());
+    for (const auto& entry : fs::directory_iterator(Dir()))
+        fs::permissions(entry.path(), c.files);
+    fs::permissions(Dir(), c.folder);
+
+    const std::string seen = InBoundChild([&] {
+        test::CapturedLog log;
+        Preferences p(Store());
+        std::string said = "readOnly=" + std::to_string(p.IsReadOnly()) +
+                           " persistent=" + std::to_string(p.IsPersistent()) +
+                           " tempo=" + std::to_string(p.GetInt("tempo")) + " name=" + p.GetString("name") +
+                           " notKept=" + std::to_string(log.Count("will not be kept"));
+        const size_t lines = log.Size();
+        p.SetInt("tempo", 60);
+        said += " set=" + std::to_string(p.GetInt("tempo")) + " saved=" + std::to_string(p.Save()) +
+                " saveLines=" + std::to_string(log.Size() - lines);
+        return said;
+    });
+    EXPECT_EQ(seen, "readOnly=1 persistent=0 tempo=" + std::to_string(c.tempo) +
+                        " name=Kick notKept=1 set=60 saved=0 saveLines=0");
+
+    fs::permissions(Dir(), fs::perms::owner_all);
+    EXPECT_TRUE(Slurp(Store()) == bytes) << "the read-only file was changed";
+}
+
+constexpr auto kReadOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+constexpr auto kReadOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, PreferencesReadOnlyTest,
+    ::testing::Values(ReadOnlyCase{"ReadOnlyFileInAWritableFolder", fs::perms::all, kReadOnlyFile, false, 120},
+                      ReadOnlyCase{"FileInAReadOnlyFolder", kReadOnlyFolder, kReadOnlyFile | fs::perms::owner_write,
+                                   false, 120},
+                      ReadOnlyCase{"ReadOnlyFolderWithTheJournalOfAKilledRun", kReadOnlyFolder, kReadOnlyFile, true,
+                                   90}),
+    [](const auto& info) { return std::string(info.param.name); });
 } // namespace
 } // namespace wf

@@ -10,8 +10,11 @@
 #include "shell/service_splash_screen.h"
 #include "platform/screen/button_view.h"
 #include "shell/shell_utilities.h"
+#include "support/offline_audio_log.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace wf
 {
@@ -148,13 +151,22 @@ TEST_F(SplashTest, CoverFadesAfterLaunchHandlingThenGoes)
 
 TEST_F(SplashTest, HintShowsForFourSecondsOnTheFirstThreeStarts)
 {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
     struct Case
     {
         int before;
+        int after;           // the stored count once the hint has started
         int framesUntilGone; // at 0.25 s per frame
+        bool logged;         // a stored count that is no count says so
     };
-    for (const Case& c : {Case{0, 17}, Case{2, 17}, Case{3, 1}, Case{10, 1}})
+    for (const Case& c : {Case{0, 1, 17, false}, Case{2, 3, 17, false}, Case{3, 4, 1, false},
+                          Case{10, 11, 1, false}, Case{kMax - 1, kMax, 1, false},
+                          // The most starts a count can hold stays there instead of wrapping.
+                          Case{kMax, kMax, 1, false}, Case{-1, 1, 17, true}, Case{kMin, 1, 17, true}})
     {
+        SCOPED_TRACE(c.before);
+        test::CapturedLog log;
         store.SetInt("startinfo", c.before);
         ScreenObject& hint = stage.AddChild("hint");
         hint.AddComponent<info>(store);
@@ -164,8 +176,9 @@ TEST_F(SplashTest, HintShowsForFourSecondsOnTheFirstThreeStarts)
             loop.RunFrame();
             ++frames;
         }
-        EXPECT_EQ(store.GetInt("startinfo"), c.before + 1);
-        EXPECT_EQ(frames, c.framesUntilGone) << c.before;
+        EXPECT_EQ(store.GetInt("startinfo", 0), c.after);
+        EXPECT_EQ(frames, c.framesUntilGone);
+        EXPECT_EQ(log.Count("\"startinfo\""), c.logged ? 1 : 0);
     }
 }
 

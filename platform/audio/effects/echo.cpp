@@ -1,0 +1,153 @@
+#include "platform/audio/effects/echo.h"
+
+#include "platform/audio/effects/delay_buffer.h"
+#include "platform/juce_pch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace wf
+{
+namespace
+{
+constexpr double kGlideSeconds = 0.02;
+constexpr double kCrossfadeSeconds = 0.02;
+} // namespace
+
+struct Echo::State : UnitFormat
+{
+    DelayBuffer line; // what the listener hears repeated: input plus the fed-back repeats
+    int delayFrames = 1;
+    int fadingFrom = 1; // the delay being faded out
+    int fadeLeft = 0;   // frames of the crossfade still to go
+    int fadeLength = 1;
+    juce::SmoothedValue<float> decay;
+    juce::SmoothedValue<float> wet;
+    juce::SmoothedValue<float> dry;
+    std::vector<float> repeats, written; // one block's worth, for runs of frames
+
+    // Frames [from, to) with everything steady: no glide and no crossfade.
+    void RunSteady(float* interleaved, int from, int to) noexcept;
+    // Frames [from, to) a frame at a time, gliding and crossfading.
+    void RunGliding(float* interleaved, int from, int to) noexcept;
+
+    int DelayFrames(float milliseconds) const
+    {
+        const double frames = std::round(static_cast<double>(milliseconds) * rate / 1000.0);
+        return std::clamp(static_cast<int>(frames), 1, line.Capacity());
+    }
+};
+
+Echo::Echo() = default;
+
+Echo::~Echo() = default;
+
+void Echo::Prepare(double sampleRate, int channels, int maxFrames)
+{
+    auto state = std::make_unique<State>();
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
+    state->line.Allocate(static_cast<int>(std::ceil(kLongestDelayMs / 1000.0 * state->rate)) + 1,
+                         state->channels);
+    state->fadeLength = std::max(1, static_cast<int>(kCrossfadeSeconds * state->rate));
+    for (auto* value : {&state->decay, &state->wet, &state->dry})
+        value->reset(state->rate, kGlideSeconds);
+    const auto values = state->BlockValues();
+    state->repeats.assign(values, 0.0f);
+    state->written.assign(values, 0.0f);
+    _state = std::move(state);
+    Reset();
+}
+
+void Echo::Reset() noexcept
+{
+    if (!_state)
+        return;
+    State& s = *_state;
+    s.line.Clear();
+    s.delayFrames = s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, 500.0f));
+    s.fadeLeft = 0;
+    s.decay.setCurrentAndTargetValue(Bounded(DecayRatio(), 0.0f, kHighestDecayRatio, 0.5f));
+    s.wet.setCurrentAndTargetValue(Bounded(WetMix(), 0.0f, 1.0f, 1.0f));
+    s.dry.setCurrentAndTargetValue(Bounded(DryMix(), 0.0f, 1.0f, 1.0f));
+}
+
+void Echo::Process(float* interleaved, int frames, int channels) noexcept
+{
+    if (!_state || !_state->Takes(frames, channels))
+        return;
+    juce::ScopedNoDenormals noDenormals;
+    State& s = *_state;
+    const float lastMs = static_cast<float>(s.delayFrames * 1000.0 / s.rate);
+    const int delay = s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, lastMs));
+    if (delay != s.delayFrames)
+    {
+        // A fade already running goes on from where it is heard now: the new delay takes over.
+        s.fadingFrom = s.delayFrames;
+        s.delayFrames = delay;
+        s.fadeLeft = s.fadeLength;
+    }
+    s.decay.setTargetValue(Bounded(DecayRatio(), 0.0f, kHighestDecayRatio, s.decay.getTargetValue()));
+    s.wet.setTargetValue(Bounded(WetMix(), 0.0f, 1.0f, s.wet.getTargetValue()));
+    s.dry.setTargetValue(Bounded(DryMix(), 0.0f, 1.0f, s.dry.getTargetValue()));
+
+    const bool steady = !s.decay.isSmoothing() && !s.wet.isSmoothing() && !s.dry.isSmoothing();
+    if (steady && s.fadeLeft == 0)
+        s.RunSteady(interleaved, 0, frames);
+    else
+        s.RunGliding(interleaved, 0, frames);
+}
+
+void Echo::State::RunSteady(float* interleaved, int from, int to) noexcept
+{
+    // A run no longer than the delay hears only what was written before it: read the run's repeats
+    // in one sweep, work the run out, write it in one sweep.
+    const float d = decay.getTargetValue();
+    const float w = wet.getTargetValue();
+    const float y = dry.getTargetValue();
+    const auto width = static_cast<std::size_t>(channels);
+    for (int start = from; start < to;)
+    {
+        const int count = std::min(to - start, delayFrames);
+        using Vectors = juce::FloatVectorOperations;
+        const auto values = [&](int frames)
+        { return static_cast<int>(static_cast<std::size_t>(frames) * width); };
+        line.ReadPast(delayFrames, count,
+                      [&](const float* past, int first, int n)
+                      { Vectors::copy(repeats.data() + values(first), past, values(n)); });
+        // The line takes the sound and the fed-back repeats; the listener hears dry sound and repeats.
+        float* frame = interleaved + values(start);
+        Vectors::copy(written.data(), frame, values(count));
+        Vectors::addWithMultiply(written.data(), repeats.data(), d, values(count));
+        Vectors::multiply(frame, y, values(count));
+        Vectors::addWithMultiply(frame, repeats.data(), w, values(count));
+        line.WriteNext(count, [&](float* next, int first, int n)
+                       { Vectors::copy(next, written.data() + values(first), values(n)); });
+        start += count;
+    }
+}
+
+void Echo::State::RunGliding(float* interleaved, int from, int to) noexcept
+{
+    for (int f = from; f < to; ++f)
+    {
+        const float d = decay.getNextValue();
+        const float w = wet.getNextValue();
+        const float y = dry.getNextValue();
+        const float* repeat = line.Past(delayFrames);
+        const float* old = line.Past(fadingFrom);
+        const bool fading = fadeLeft > 0;
+        const float toNew =
+            fading ? 1.0f - static_cast<float>(fadeLeft--) / static_cast<float>(fadeLength) : 1.0f;
+        float* write = line.Current();
+        float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
+        for (int c = 0; c < channels; ++c)
+        {
+            const float tap = fading ? old[c] + (repeat[c] - old[c]) * toNew : repeat[c];
+            write[c] = frame[c] + d * tap;
+            frame[c] = y * frame[c] + w * tap;
+        }
+        line.Advance();
+    }
+}
+} // namespace wf
