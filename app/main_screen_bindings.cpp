@@ -106,12 +106,12 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     OnPress(root, screen::kPromoAButton, [e] { e->OpenPromoAppA(); });
     OnPress(root, screen::kPromoBButton, [e] { e->OpenPromoAppB(); });
     OnPress(root, screen::kExitButton, [e] { e->Exit(); });
-    // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
-    root.AddComponent<OptionLinks>(engine);
     OnPress(root, screen::kRemindersButton, [r = &root] {
         if (auto* reminders = r->GetComponent<NotificationManager>())
             reminders->REMiNDERS_ON_OFF();
     });
+    // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
+    root.AddComponent<OptionLinks>(engine);
 
     for (int set = 0; set < kSets; ++set)
     {
