@@ -34,6 +34,27 @@ std::optional<int> BeatOf(std::string_view text)
     return std::nullopt;
 }
 
+// Reads one part of the beat named by `text` ("7", or "7SEQ_QTY") with load(store, beat, notes) and
+// reports what it replaced; nothing without a store or a beat number.
+template <typename Load>
+auto ReadPart(const PreferenceStore* store, std::string_view text, Load load)
+    -> std::optional<decltype(load(*store, 0, std::declval<LoadNotes&>()))>
+{
+    const std::optional<int> beat = BeatOf(text);
+    if (store == nullptr || !beat) return std::nullopt;
+    LoadNotes notes;
+    auto value = load(*store, *beat, notes);
+    notes.Report(*beat);
+    return value;
+}
+
+// Writes one part of the beat named by `text` with save(store, beat, value).
+template <typename Save, typename Value>
+void WritePart(PreferenceStore* store, std::string_view text, Save save, const Value& value)
+{
+    if (const std::optional<int> beat = BeatOf(text); beat && store != nullptr) save(*store, *beat, value);
+}
+
 // A row sound that no longer resolves: silent, but it keeps its name (so the next save keeps it too)
 // and the row keeps stepping.
 std::shared_ptr<const AudioClip> SilentSound(const std::string& name, const Sequencer& voice)
@@ -255,87 +276,58 @@ void GrooveboxEngine::GET_SEQUENCER_STEPS(int N)
 
 void GrooveboxEngine::SAVE_AUDiO_CLiPS(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-        SaveRowSounds(*_services.store, *beat, CurrentSession().sounds);
+    WritePart(_services.store, N, SaveRowSounds, CurrentSession().sounds);
 }
 
 void GrooveboxEngine::GET_AUDiO_CLiPS(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-    {
-        LoadNotes notes;
-        StartRowSounds(LoadRowSounds(*_services.store, *beat, notes));
-        notes.Report(*beat);
-    }
+    if (const auto sounds = ReadPart(_services.store, N, LoadRowSounds)) StartRowSounds(*sounds);
 }
 
 void GrooveboxEngine::SAVE_AUDiO_SETS(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-        SaveCurrentSets(*_services.store, *beat, CurrentSession().currentSets);
+    WritePart(_services.store, N, SaveCurrentSets, CurrentSession().currentSets);
 }
 
 void GrooveboxEngine::GET_AUDiO_SETS(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-    {
-        LoadNotes notes;
-        const std::array<int, 3> sets = LoadCurrentSets(*_services.store, *beat, notes);
-        notes.Report(*beat);
-        // The selected pad moves to its group's stored set.
-        int pad = CURRENT_SET;
-        if (const std::optional<Group> group = GroupOfPad(pad); group && IsPlaying(*group))
-            pad = PadOf(*group, sets[PlayingIndexOf(*group)]);
-        SelectStoredSets(sets, pad);
-    }
+    const auto sets = ReadPart(_services.store, N, LoadCurrentSets);
+    if (!sets) return;
+    // The selected pad moves to its group's stored set.
+    int pad = CURRENT_SET;
+    if (const std::optional<Group> group = GroupOfPad(pad); group && IsPlaying(*group))
+        pad = PadOf(*group, (*sets)[PlayingIndexOf(*group)]);
+    SelectStoredSets(*sets, pad);
 }
 
 void GrooveboxEngine::SAVE_VOLUME_VALUE(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-        SaveVolumes(*_services.store, *beat, STRIP_VOLUMES);
+    WritePart(_services.store, N, SaveVolumes, STRIP_VOLUMES);
 }
 
 void GrooveboxEngine::GET_VOLUME_VALUE(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-    {
-        LoadNotes notes;
-        STRIP_VOLUMES = LoadVolumes(*_services.store, *beat, notes);
-        notes.Report(*beat);
-    }
+    if (const auto volumes = ReadPart(_services.store, N, LoadVolumes)) STRIP_VOLUMES = *volumes;
 }
 
 void GrooveboxEngine::SAVE_TEMPO(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-        SaveTempo(*_services.store, *beat, CURRENT_TEMPO);
+    WritePart(_services.store, N, SaveTempo, CURRENT_TEMPO);
 }
 
 void GrooveboxEngine::GET_TEMPO(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-    {
-        LoadNotes notes;
-        SET_TEMPO(LoadTempo(*_services.store, *beat, notes));
-        notes.Report(*beat);
-    }
+    if (const auto tempo = ReadPart(_services.store, N, LoadTempo)) SET_TEMPO(*tempo);
 }
 
 void GrooveboxEngine::SAVE_STEP_QUANTiTY(std::string N_SEQ_QTY)
 {
-    if (const auto beat = BeatOf(N_SEQ_QTY); beat && _services.store != nullptr)
-        SaveStepCounts(*_services.store, *beat, SET_STEP_QUANTiTY);
+    WritePart(_services.store, N_SEQ_QTY, SaveStepCounts, SET_STEP_QUANTiTY);
 }
 
 void GrooveboxEngine::GETSET_STEP_QUANTiTY(std::string N_SEQ_QTY)
 {
-    if (const auto beat = BeatOf(N_SEQ_QTY); beat && _services.store != nullptr)
-    {
-        LoadNotes notes;
-        SET_STEP_QUANTiTY = LoadStepCounts(*_services.store, *beat, notes);
-        notes.Report(*beat);
-    }
+    if (const auto counts = ReadPart(_services.store, N_SEQ_QTY, LoadStepCounts)) SET_STEP_QUANTiTY = *counts;
 }
 
 void GrooveboxEngine::GETSET_LAST_ACTiVE_PAD(int N)
