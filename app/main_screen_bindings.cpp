@@ -1,5 +1,6 @@
 #include "app/main_screen_bindings.h"
 
+#include "app/mixer_layout.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
 #include "engine/sequencer_driver.h"
@@ -99,6 +100,7 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     OnPress(root, screen::kExitButton, [e] { e->Exit(); });
     // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
     root.AddComponent<OptionLinks>(engine);
+    BindMixerAndLeadPads(root, engine);
 
     for (int set = 0; set < kSets; ++set)
     {

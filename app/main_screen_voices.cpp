@@ -1,6 +1,7 @@
 #include "app/main_screen_voices.h"
 
 #include "core/screen_contract.h"
+#include "engine/lead_play.h"
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "library/sound_catalog.h"
@@ -64,6 +65,7 @@ void BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer)
         auto& source = object.AddComponent<AudioSourceComponent>(mixer).Source();
         source.SetVolume(kStartVolume);
         source.SetClip(LoadOrSilence(kLeadFolder, kLeadSounds[pad], mixer));
+        object.AddComponent<Lead_Play>();
     }
 }
 

@@ -23,7 +23,7 @@ class AudioMixer;
 
 class AudioSource
 {
-public:
+  public:
     // Adds to the interleaved block of the source (frames × channels values); audio thread.
     using Callback = std::function<void(float* interleaved, int frames, int channels)>;
 
@@ -61,6 +61,10 @@ public:
     void Play();
     // Ends playback; the next Play starts from the beginning.
     void Stop();
+    // Ends playback with the clip fading to silence over `fadeFrames` output frames, so a held sound
+    // let go of ends without a click; the source stops itself once silent. A Play meanwhile starts
+    // over at full level. 0 or less stops at once.
+    void Release(int fadeFrames);
     // Holds playback where it is; UnPause goes on from there. Neither starts a stopped source.
     void Pause() noexcept { _paused.store(true, std::memory_order_relaxed); }
     void UnPause() noexcept { _paused.store(false, std::memory_order_relaxed); }
@@ -80,7 +84,7 @@ public:
     // The chain, to find units and switch them (units and their atomics are safe to touch here).
     const EffectChain& Effects() const { return _chain; }
 
-private:
+  private:
     friend class AudioMixer;
 
     // Mixer, with the mixer's lock held and the audio thread excluded: sizes buffers and units.
@@ -109,8 +113,9 @@ private:
     // Play generation in the upper bits, playing in bit 0: a clip ending on the audio thread clears
     // the bit only if no Play or Stop came in meanwhile.
     std::atomic<std::uint32_t> _playState{0};
-    std::atomic<double> _seekRequest{-1.0}; // clip frame to jump to, −1 none
-    std::atomic<double> _position{0.0};     // clip frames
+    std::atomic<double> _seekRequest{-1.0};  // clip frame to jump to, −1 none
+    std::atomic<int> _releaseRequest{0};     // output frames of a release fade asked for, 0 none
+    std::atomic<double> _position{0.0};      // clip frames
     std::atomic<double> _timeFrequency{0.0}; // the clip's frequency, so Time() never reads _clip
     double _startFrame = 0.0;                // UI side: where the next Play starts
 
