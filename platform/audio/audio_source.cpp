@@ -10,15 +10,9 @@
 
 namespace wf
 {
-AudioSource::AudioSource(AudioMixer& mixer) : _mixer(mixer)
-{
-    _mixer.Attach(this);
-}
+AudioSource::AudioSource(AudioMixer& mixer) : _mixer(mixer) { _mixer.Attach(this); }
 
-AudioSource::~AudioSource()
-{
-    _mixer.Detach(this);
-}
+AudioSource::~AudioSource() { _mixer.Detach(this); }
 
 void AudioSource::PrepareForMixer(double sampleRate, int channels, int maxFrames)
 {
@@ -53,7 +47,8 @@ void AudioSource::SetCallback(Callback callback)
 
 bool AudioSource::AddEffect(std::unique_ptr<EffectUnit> unit)
 {
-    if (!unit) return false;
+    if (!unit)
+        return false;
     unit->Prepare(_mixer.SampleRate(), _mixer.Channels(), _mixer.MaxBlockFrames());
     AudioLockGuard guard(_lock);
     return _chain.Add(std::move(unit));
@@ -113,8 +108,7 @@ void AudioSource::SetTime(double seconds)
 
 void AudioSource::SetTimeFrames(std::int64_t frames)
 {
-    const double frame =
-        static_cast<double>(std::clamp<std::int64_t>(frames, 0, _clip ? _clip->Frames() : 0));
+    const double frame = static_cast<double>(std::clamp<std::int64_t>(frames, 0, _clip ? _clip->Frames() : 0));
     if ((_playState.load(std::memory_order_relaxed) & 1u) != 0)
         _seekRequest.store(frame, std::memory_order_relaxed);
     else
@@ -147,7 +141,8 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
         auto expected = state;
         _playState.compare_exchange_strong(expected, state & ~1u, std::memory_order_acq_rel);
     }
-    if (_callback) _callback(block, frames, channels);
+    if (_callback)
+        _callback(block, frames, channels);
     _chain.Process(block, frames, channels);
 
     // Volume and balance, ramped across the block when they changed while playing.
@@ -178,7 +173,8 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
             const float gainRight = _lastGain[1] + (target[1] - _lastGain[1]) * t;
             const auto base = static_cast<std::size_t>(f) * static_cast<std::size_t>(channels);
             mix[base] += block[base] * gainLeft;
-            if (channels >= 2) mix[base + 1] += block[base + 1] * gainRight;
+            if (channels >= 2)
+                mix[base + 1] += block[base + 1] * gainRight;
             for (int c = 2; c < channels; ++c)
                 mix[base + static_cast<std::size_t>(c)] += block[base + static_cast<std::size_t>(c)] * volume;
         }
@@ -192,7 +188,8 @@ bool AudioSource::RenderClip(float* block, int frames, int channels, double outp
 {
     const double seek = _seekRequest.exchange(-1.0, std::memory_order_relaxed);
     // A new start plays at full level, even if a release was fading the clip out.
-    if (seek >= 0.0) _reader.FadeTo(1.0f, 0);
+    if (seek >= 0.0)
+        _reader.FadeTo(1.0f, 0);
     if (const int release = _releaseRequest.exchange(0, std::memory_order_relaxed); release > 0)
         _reader.FadeTo(0.0f, release);
     _reader.SetPosition(seek >= 0.0 ? seek : _position.load(std::memory_order_relaxed));

@@ -23,7 +23,7 @@ class AudioMixer;
 
 class AudioSource
 {
-  public:
+public:
     // Adds to the interleaved block of the source (frames × channels values); audio thread.
     using Callback = std::function<void(float* interleaved, int frames, int channels)>;
 
@@ -84,7 +84,7 @@ class AudioSource
     // The chain, to find units and switch them (units and their atomics are safe to touch here).
     const EffectChain& Effects() const { return _chain; }
 
-  private:
+private:
     friend class AudioMixer;
 
     // Mixer, with the mixer's lock held and the audio thread excluded: sizes buffers and units.
@@ -113,9 +113,9 @@ class AudioSource
     // Play generation in the upper bits, playing in bit 0: a clip ending on the audio thread clears
     // the bit only if no Play or Stop came in meanwhile.
     std::atomic<std::uint32_t> _playState{0};
-    std::atomic<double> _seekRequest{-1.0};  // clip frame to jump to, −1 none
-    std::atomic<int> _releaseRequest{0};     // output frames of a release fade asked for, 0 none
-    std::atomic<double> _position{0.0};      // clip frames
+    std::atomic<double> _seekRequest{-1.0}; // clip frame to jump to, −1 none
+    std::atomic<int> _releaseRequest{0};    // output frames of a release fade asked for, 0 none
+    std::atomic<double> _position{0.0};     // clip frames
     std::atomic<double> _timeFrequency{0.0}; // the clip's frequency, so Time() never reads _clip
     double _startFrame = 0.0;                // UI side: where the next Play starts
 
