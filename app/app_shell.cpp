@@ -16,6 +16,7 @@
 #include "platform/screen/image_view.h"
 #include "platform/screen/text_view.h"
 #include "platform/screen/theme.h"
+#include "recording/recording_services.h"
 #include "shell/first_scene_fade_in.h"
 #include "shell/service_splash_screen.h"
 #include "shell/shell_utilities.h"
@@ -111,6 +112,7 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceS
         _store = std::move(preferences);
         _retry = _loop.StartRoutine(RetryDelayedSave());
     }
+    _recording = std::make_unique<RecordingServices>(_mixer, DataFolder::Path());
     _screens.Register(0, "Splash", [this] { return BuildSplash(_screens, *_store, _consent, _terms); }, 10);
     _screens.Register(1, "Main", [this] {
         MainScreenContext context;
@@ -118,6 +120,7 @@ AppShell::AppShell(std::unique_ptr<FrameClock> clock, AudioMixer& mixer, DeviceS
         context.store = _store.get();
         context.device = _device;
         context.launch = &_launch;
+        context.recording = _recording.get();
         return BuildMain(context, *_store);
     }, 0);
     // The back key and the desktop's keys go to the main screen once that screen is up.

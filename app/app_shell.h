@@ -22,6 +22,7 @@ class AudioMixer;
 class DeviceServices;
 class FrameDriver;
 class Preferences;
+struct RecordingServices;
 
 class AppShell
 {
@@ -55,6 +56,7 @@ private:
     // Declared first: the own mix outlives the screens whose voices play into it.
     std::unique_ptr<AudioMixer> _ownMixer;
     AudioMixer& _mixer;
+    std::unique_ptr<RecordingServices> _recording; // outlives the screens built on it
     DeviceServices* _device;
     FrameLoop _loop;
     DesignSurface _surface;

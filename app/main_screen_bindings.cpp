@@ -2,11 +2,16 @@
 
 #include "app/mixer_layout.h"
 #include "core/groovebox_engine.h"
+#include "app/main_screen_pictures.h"
 #include "core/screen_contract.h"
 #include "engine/sequencer_driver.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/drag_dial.h"
 #include "platform/screen/hold_repeat.h"
+#include "platform/screen/theme.h"
+#include "recording/record_button_look.h"
+#include "recording/record_panel.h"
+#include "recording/recording_services.h"
 
 #include <functional>
 #include <string>
@@ -118,5 +123,29 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
             e->STEP_CONTROL_FOR_SETS();
         });
     }
+}
+} // namespace wf
+
+namespace wf
+{
+void BindRecording(ScreenObject& root, GrooveboxEngine& engine, RecordingServices& recording)
+{
+    GrooveboxEngine* e = &engine;
+    OnPress(root, screen::kRecButton, [e] { e->RECORD(); });
+    if (auto* rec = dynamic_cast<ButtonView*>(root.FindByName(screen::kRecButton)))
+        rec->AddComponent<RecordButtonLook>(recording.recorder, Theme::kRaised,
+                                            MainScreenColours::kRecordOn.darker(0.3f));
+    OnPress(root, screen::kRecordingsButton, [e] {
+        e->OPTiON_PANEL_ONOFF();
+        e->RECORD_PANEL2_ON();
+    });
+    OnPress(root, screen::kCloseRecordingsButton, [e] { e->RECORD_PANEL2_OFF(); });
+    if (ScreenObject* panel = root.FindByName(screen::kRecordPanel))
+        if (auto* audio = panel->GetComponent<BasicAudio>())
+        {
+            audio->onShowPanel = [e] { e->RECORD_PANEL_ON(); };
+            audio->onClose = [e] { e->RECORD_PANEL_OFF(); };
+            audio->onProblem = [e](const std::string& text) { e->ShowNotice(text); };
+        }
 }
 } // namespace wf

@@ -8,9 +8,12 @@
 namespace wf
 {
 class GrooveboxEngine;
+struct RecordingServices;
 class ScreenObject;
 class SequencerDriver;
 
 // Binds the controls found on and beneath root; a control missing from root is skipped.
 void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver& driver);
+// Binds the record button, the record panel and the recordings list to the controller.
+void BindRecording(ScreenObject& root, GrooveboxEngine& engine, RecordingServices& recording);
 } // namespace wf

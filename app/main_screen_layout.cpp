@@ -5,6 +5,7 @@
 #include "app/main_screen_bindings.h"
 #include "app/main_screen_pictures.h"
 #include "app/main_screen_voices.h"
+#include "app/saved_beats_panel.h"
 #include "app/mixer_layout.h"
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
@@ -16,6 +17,10 @@
 #include "platform/screen/animator.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/canvas_group.h"
+#include "recording/record_button_look.h"
+#include "recording/record_panel.h"
+#include "recording/recording_services.h"
+#include "recording/recordings_list.h"
 #include "platform/screen/drag_dial.h"
 #include "platform/screen/image_view.h"
 #include "platform/screen/scroll_view.h"
@@ -221,7 +226,27 @@ void BuildPads(ScreenObject& root)
 }
 
 // Places where the panels of the effects, the sound pickers and the recordings open.
-void BuildLaterPanels(ScreenObject& root)
+// The record panel (what was just recorded: play, crop, trim, export, share) and the list of every
+// recording, each an overlay that slides in on its flag. Without recording services (the headless
+// render) the overlays stay empty.
+void BuildRecordingPanels(ScreenObject& root, RecordingServices* recording)
+{
+    auto& record = Overlay(root, Name(screen::kRecordPanel), 160, 150, 1600, 780);
+    record.AddComponent<Animator>().Bind(Name(screen::kRecordPanelFlag), record, Animator::Motion::SlideUp, 0.25);
+    auto& list = Overlay(root, Name(screen::kRecordPanelContent), 360, 150, 1200, 780);
+    Label(list, "RecordingsTitle", "RECORDINGS", 40, 20, 900, 80, 48, Theme::kText, true,
+          juce::Justification::centredLeft);
+    Key(list, Name(screen::kCloseRecordingsButton), 1070, 20, 110, 100, Picture::Close);
+    auto& items = list.AddChild<ScreenObject>("RecordingsItems");
+    items.SetRect(30, 130, 1140, 630);
+    list.AddComponent<Animator>().Bind(Name(screen::kRecordingsListFlag), list, Animator::Motion::SlideUp, 0.25);
+    if (recording == nullptr)
+        return;
+    BuildRecordPanel(record, recording->recorder, recording->library, recording->share);
+    BuildRecordingsList(items, recording->recorder, recording->library, recording->share);
+}
+
+void BuildLaterPanels(ScreenObject& root, RecordingServices* recording)
 {
     auto& fx = Overlay(root, Name(screen::kEffectsPanel), kGridX - 12, kGridY - 10, 1650, kRowsHeight + kScrollBar + 20);
     Label(fx, Name(screen::kEffectsTitle), "Beat Set 1", 30, 14, 600, 60, 44, Theme::kText, true, juce::Justification::centredLeft);
@@ -243,9 +268,7 @@ void BuildLaterPanels(ScreenObject& root)
         picker.SetShown(false);
     }
 
-    auto& record = Overlay(root, Name(screen::kRecordPanel), 160, 150, 1600, 780);
-    record.AddChild<ScreenObject>(Name(screen::kRecordPanelContent)).Stretch();
-    record.SetShown(false);
+    BuildRecordingPanels(root, recording);
     root.AddChild<ScreenObject>(Name(screen::kSceneAudio));
 }
 
@@ -259,10 +282,11 @@ void BuildNotice(ScreenObject& root)
 
 void BuildOptionsPanel(ScreenObject& root)
 {
-    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 620);
+    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 738);
     Label(panel, "OptionsTitle", "OPTIONS", 30, 20, 300, 70, 40, Theme::kText, true, juce::Justification::centredLeft);
     Key(panel, Name(screen::kCloseOptionsButton), 320, 20, 100, 100, Picture::Close);
-    const std::pair<std::string_view, const char*> keys[] = {{screen::kRateButton, "Rate Wubforge"},
+    const std::pair<std::string_view, const char*> keys[] = {{screen::kRecordingsButton, "Recordings"},
+                                                             {screen::kRateButton, "Rate Wubforge"},
                                                              {screen::kPromoAButton, "More apps 1"},
                                                              {screen::kPromoBButton, "More apps 2"},
                                                              {screen::kExitButton, "Exit"}};
@@ -294,7 +318,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     TextView* caption = nullptr;
     ScrollView& scroll = BuildGrid(*root, stripes, caption);
     BuildPads(*root);
-    BuildLaterPanels(*root);
+    BuildLaterPanels(*root, context.recording);
     BuildOptionsPanel(*root);
     BuildNotice(*root);
     BuildMixer(*root);
@@ -303,6 +327,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     GrooveboxEngine::Services services;
     services.store = context.store;
     services.device = context.device;
+    services.recording = context.recording;
     services.sampleRate = mixer.SampleRate();
     services.channels = mixer.Channels();
     auto& engine = controller.AddComponent<GrooveboxEngine>(services);
@@ -316,8 +341,11 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     auto& driver = controller.AddComponent<SequencerDriver>();
     SetUpMasterTransport(driver, voices);
     BindMainScreen(*root, engine, driver);
+    if (context.recording != nullptr)
+        BindRecording(*root, engine, *context.recording);
     scroll.AddComponent<GridPager>(engine, driver, scroll);
     caption->AddComponent<GridGroupFollower>(engine, *caption, stripes);
+    BuildSavedBeats(*root, engine, context.store);
 
     if (context.launch != nullptr)
     {

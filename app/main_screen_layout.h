@@ -14,6 +14,7 @@ class AudioMixer;
 class DeviceServices;
 class GrooveboxEngine;
 class PreferenceStore;
+struct RecordingServices;
 class ScreenObject;
 class Sequencer;
 class SequencerDriver;
@@ -30,6 +31,8 @@ struct MainScreenContext
     DeviceServices* device = nullptr;
     // When given, a cover hides the screen until this reports ready, then fades away.
     StartupService* launch = nullptr;
+    // The recorder, the recordings and the share (null: no recording, as in a headless render).
+    RecordingServices* recording = nullptr;
 };
 
 // Builds the whole main screen, unattached: add it beneath a stage (or load it as screen 1) and run

@@ -4,6 +4,7 @@
 #include "engine/lead_play.h"
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
+#include "engine/voice_effects.h"
 #include "library/sound_catalog.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source_component.h"
@@ -44,8 +45,10 @@ std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixe
         for (int row = 0; row < 6; ++row)
         {
             auto& object = parent.AddChild<ScreenObject>(std::string(kVoiceNames[group]) + std::to_string(row + 1));
+            auto& source = object.AddComponent<AudioSourceComponent>(mixer).Source();
             // The voice takes its unmuted volume from the source when it wakes.
-            object.AddComponent<AudioSourceComponent>(mixer).Source().SetVolume(kStartVolume);
+            source.SetVolume(kStartVolume);
+            InstallVoiceEffectUnits(source);
             Sequencer::Settings settings;
             settings.clip = LoadOrSilence(kFolders[group], kFirstRowSounds[group][row], mixer);
             settings.bpm = kStartTempo;
@@ -57,16 +60,19 @@ std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixe
     return voices;
 }
 
-void BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer)
+std::array<Lead_Play*, 4> BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer)
 {
+    std::array<Lead_Play*, 4> players{};
     for (int pad = 0; pad < 4; ++pad)
     {
         auto& object = parent.AddChild<ScreenObject>(std::string(screen::kLeadPlayers[static_cast<std::size_t>(pad)]));
         auto& source = object.AddComponent<AudioSourceComponent>(mixer).Source();
         source.SetVolume(kStartVolume);
         source.SetClip(LoadOrSilence(kLeadFolder, kLeadSounds[pad], mixer));
-        object.AddComponent<Lead_Play>();
+        InstallVoiceEffectUnits(source);
+        players[static_cast<std::size_t>(pad)] = &object.AddComponent<Lead_Play>();
     }
+    return players;
 }
 
 void SetUpMasterTransport(SequencerDriver& driver, const std::array<Sequencer*, 18>& voices)

@@ -1,4 +1,4 @@
-// The eighteen row voices of the main screen, the lead-pad players' sources and the master
+// The eighteen row voices of the main screen, the lead players and their sources, and the master
 // transport's settings (message thread only).
 //
 // Each voice sits on its own screen object with its audio source, holds its row's first sound from
@@ -12,6 +12,7 @@
 namespace wf
 {
 class AudioMixer;
+class Lead_Play;
 class ScreenObject;
 class Sequencer;
 class SequencerDriver;
@@ -30,14 +31,15 @@ inline constexpr int kStartTempo = 120;
 // notes overlap only a little so the line stays clear.
 inline constexpr std::array<int, 3> kTailLimit = {24, 1, 3};
 
-// Makes the eighteen voices under parent (rows 0-5 drums, 6-11 bass, 12-17 samples). A sound
-// missing from the bank is logged and replaced by a silent clip of the same name, so the row still
-// becomes ready and the transport still starts.
+// Makes the eighteen voices under parent (rows 0-5 drums, 6-11 bass, 12-17 samples), each source
+// with the six effect units of a voice, switched off. A sound missing from the bank is logged and
+// replaced by a silent clip of the same name, so the row still becomes ready and the transport
+// still starts.
 std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixer);
 
-// Makes the four lead players (screen::kLeadPlayers) under parent, each with an audio source holding its
-// lead sound and the Lead_Play that carries the lead effects to it.
-void BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer);
+// Makes the four lead players (screen::kLeadPlayers) under parent, each with an audio source holding
+// its lead sound, the six effect units on it (switched off) and its Lead_Play.
+std::array<Lead_Play*, 4> BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer);
 
 // Gives the master transport its elements (the eighteen voices), its tempo and playWhenReady.
 void SetUpMasterTransport(SequencerDriver& driver, const std::array<Sequencer*, 18>& voices);

@@ -82,6 +82,7 @@ void BuildStrip(ScreenObject& panel, int index)
 
     auto& script = knob.AddComponent<SliderScript>();
     script.PARENT = &strip;
+    script.slider = &knob;
     script.SliderBackground =
         &KnobPart(knob, "SliderBackground", Picture::None, {}, kKnob / 2 - 30, 0, 60, kKnob, 30);
     script.Volume_image =

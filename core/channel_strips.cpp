@@ -4,6 +4,7 @@
 #include "fx/slider_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log.h"
+#include "platform/screen/slider_view.h"
 
 #include <algorithm>
 
@@ -19,6 +20,7 @@ void GrooveboxEngine::ConnectChannelStrips()
         SliderScript* strip = strips[i];
         if (strip == nullptr) continue;
         strip->is_LEAD = i == 3;
+        strip->onValueApplied = [this, i](int value) { STRIP_VOLUMES[i] = value; };
         if (i < 3)
             strip->sequencer = *voices[i];
         else
@@ -53,10 +55,27 @@ void GrooveboxEngine::ROTATE_LEAD_VOLUME_BUTTON(float SliderVal)
 
 int GrooveboxEngine::Slider_integer_Value(int strip) const
 {
-    const std::array<SliderScript*, 4> strips = Strips();
-    if (strip < 1 || strip > 4 || strips[static_cast<std::size_t>(strip - 1)] == nullptr)
+    if (strip < 1 || strip > 4)
         return SliderScript::kStartValue;
-    return strips[static_cast<std::size_t>(strip - 1)]->Slider_integer_Value;
+    return STRIP_VOLUMES[static_cast<std::size_t>(strip - 1)];
+}
+
+void GrooveboxEngine::ApplyStripVolumes()
+{
+    const std::array<SliderScript*, 4> strips = Strips();
+    for (std::size_t i = 0; i < strips.size(); ++i)
+    {
+        const int value = STRIP_VOLUMES[i];
+        if (strips[i] == nullptr)
+            continue;
+        strips[i]->Slider_integer_Value = value;
+        if (strips[i]->slider != nullptr)
+            strips[i]->slider->SetValueSilently(value);
+        if (i == 3)
+            strips[i]->ROTATE_LEAD_VOLUME_BUTTON(static_cast<float>(value));
+        else
+            strips[i]->ROTATE_VOLUME_BUTTON(static_cast<float>(value));
+    }
 }
 
 void GrooveboxEngine::LEAD_VOLUME(int VOL_VALUE)

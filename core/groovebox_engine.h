@@ -40,9 +40,13 @@ class AudioClip;
 class AudioMixer;
 class DeviceServices;
 class Lead_Play;
+class BasicAudio;
 class PreferenceStore;
+struct RecordingServices;
+class RecordingsList;
 class Sequencer;
 class SequencerDriver;
+struct Session;
 
 class GrooveboxEngine : public Behaviour, public MainScreenWidgets, public MainScreenLooks
 {
@@ -59,6 +63,9 @@ public:
     {
         PreferenceStore* store = nullptr;
         DeviceServices* device = nullptr;
+        // The recorder, the recordings and the share (null: the record button says recording is not
+        // available).
+        RecordingServices* recording = nullptr;
         // The final mix: row sounds loaded by name are converted to its rate and channels.
         const AudioMixer* output = nullptr;
         // The format to convert to when no final mix is given (0: 48 kHz stereo).
@@ -296,7 +303,6 @@ public:
     void SET_STEREO_PAN_VAL();
     void installSequencerSoundFilters();
     void install_FX_ADD_ON();
-    void GET_AUDiO_FiLES();
     void install_Loading_Panel();
     void ASK_FOR_TUTORiAL();
 
@@ -313,6 +319,63 @@ public:
     // A one-frame silent clip carrying `name`, in the output's format.
     std::shared_ptr<const AudioClip> SilentClip(std::string_view name) const;
 
+    // ---- Recording ---------------------------------------------------------------------------------
+    // True while a take runs.
+    bool Recording = false;
+    // Lists the recordings already in the data folder (screen start).
+    void GET_AUDiO_FiLES();
+    // The record button: starts a take, or ends it, stops the beat and shows the record panel.
+    void RECORD();
+    // Shows / hides the record panel (animator flag "RecPanelisActive").
+    void RECORD_PANEL_ON();
+    void RECORD_PANEL_OFF();
+    // Shows / hides the recordings list (animator flag "RECORD_PANEL_is_active"); showing stops the beat.
+    void RECORD_PANEL2_ON();
+    void RECORD_PANEL2_OFF();
+    // The record panel's controller and the list on screen (null when the layout has none).
+    BasicAudio* RecordPanelAudio() const;
+    RecordingsList* RecordingsListOf() const;
+
+    // ---- Session store (saved beats 1-36; core/session_store.cpp) ---------------------------------
+    // Volumes of channel strips 1-4 (drums, bass, samples, leads), 0-16: the design's
+    // Slider_integer_Value of Volume_Slider1-4, kept here for the strips, saved and loaded with a beat.
+    std::array<int, 4> STRIP_VOLUMES{8, 8, 8, 8};
+    // Writes the whole session under beat CURRENT_PROGRESS_iD; commits nothing (SaveBeatSlot does).
+    void SAVE_PROGRESS(int CURRENT_PROGRESS_iD);
+    // Reads beat CURRENT_PROGRESS_iD and applies it to the model, the voices and the screen; the row
+    // sounds follow, one row per frame. An empty slot loads nothing: false with a log line.
+    bool GET_PROGRESS(int CURRENT_PROGRESS_iD);
+    // Saves the session into saved-beat slot `slot` with its flag and today's date, committed as one
+    // save of the store; false (with a log line) when it could not be kept.
+    bool SaveBeatSlot(int slot);
+    // The parts of a save and a load, each usable alone; N is the beat number as text, except for the
+    // step counts, which take N followed by "SEQ_QTY".
+    void SAVE_SEQUENCER_STEPS(int N);
+    void GET_SEQUENCER_STEPS(int N);
+    void SAVE_AUDiO_CLiPS(std::string N);
+    // Starts restoring the row sounds of beat N, one row per frame (the first at once).
+    void GET_AUDiO_CLiPS(std::string N);
+    void SAVE_AUDiO_SETS(std::string N);
+    // Makes the stored current set of each playing group current, with its step count, in its voices.
+    void GET_AUDiO_SETS(std::string N);
+    void SAVE_VOLUME_VALUE(std::string N);
+    void GET_VOLUME_VALUE(std::string N);
+    void SAVE_TEMPO(std::string N);
+    void GET_TEMPO(std::string N);
+    void SAVE_STEP_QUANTiTY(std::string N_SEQ_QTY);
+    void GETSET_STEP_QUANTiTY(std::string N_SEQ_QTY);
+    // Selects the stored pad (a lead pad selects its lead set) and applies its step count.
+    void GETSET_LAST_ACTiVE_PAD(int N);
+    // The pattern part of a key: group code, set, row and step ("BT", 0, 1, 12 gives "BT0112").
+    std::string SEQUENCE_STEPS_NAME(std::string code, int set, int row, int step);
+    // The session the screen holds now (rows still waiting for a loaded sound give that sound).
+    Session CurrentSession() const;
+    // True while the row sounds of a load are still arriving.
+    bool RestoringRowSounds() const { return _nextRowSound < kRowSoundCount; }
+    // Gives the voices of effect slot `slot` (0-23) its values from the slots: the row's voice, or the
+    // four lead players for the lead slots.
+    void PushEffectSlot(int slot);
+
     // ---- Channel strips and lead pads -------------------------------------------------------------
     // (core/channel_strips.cpp, core/lead_pads.cpp)
     // The four mixer strips: drums, bass, samples, leads (core/channel_strips.cpp); given by the layout.
@@ -327,8 +390,10 @@ public:
     // The knob of strip 1-3 / of the lead strip turned to SliderVal.
     void ROTATE_VOLUME_BUTTON(int strip, float SliderVal);
     void ROTATE_LEAD_VOLUME_BUTTON(float SliderVal);
-    // The knob value strip 1-4 last applied (8 when the strip is missing).
+    // The knob value strip 1-4 last applied (STRIP_VOLUMES keeps the four).
     int Slider_integer_Value(int strip) const;
+    // Turns each strip's knob to its value in STRIP_VOLUMES (after a beat is loaded).
+    void ApplyStripVolumes();
     // The four lead pads' sources play at min(VOL_VALUE ÷ 15, 0.99), never below 0; silent while the
     // lead strip is muted.
     void LEAD_VOLUME(int VOL_VALUE);
@@ -361,6 +426,20 @@ public:
     // The source of lead pad 0-3 (null when the screen has none).
     AudioSource* LeadSource(int pad);
 
+private:
+    static constexpr int kRowSoundCount = 3 * kRows;
+    void ApplySession(const Session& session);
+    void ApplyPatterns(const std::array<StepArray, 3>& patterns);
+    void ApplyEffects(const EffectSlots& effects);
+    void SelectStoredSets(const std::array<int, 3>& sets, int pad);
+    void StartRowSounds(const std::array<std::array<std::string, kRows>, 3>& sounds);
+    bool GiveNextRowSound();
+    Routine RestoreRowSounds();
+    // The row sounds of the load in progress, drums, bass, samples, and the next row to give.
+    std::array<std::array<std::string, kRows>, 3> _rowSoundsToGive{};
+    int _nextRowSound = kRowSoundCount;
+    RoutineHandle _rowSoundRoutine;
+
 protected:
     void Awake() override;
     void Start() override;
@@ -385,6 +464,7 @@ private:
     void ShowLight(int index, const ScreenImage& look);
     void ApplyTempo();
     void ShowTransportKeys();
+    void FollowRecorder();
     bool TransportPlays() const;
     Sequencer* FirstVoiceOf(int pad);
 

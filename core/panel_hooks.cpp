@@ -13,7 +13,6 @@ void GrooveboxEngine::LEAD_FX_OPEN() {}
 void GrooveboxEngine::SET_STEREO_PAN_VAL() {}
 void GrooveboxEngine::installSequencerSoundFilters() {}
 void GrooveboxEngine::install_FX_ADD_ON() {}
-void GrooveboxEngine::GET_AUDiO_FiLES() {}
 void GrooveboxEngine::install_Loading_Panel() {}
 void GrooveboxEngine::ASK_FOR_TUTORiAL() { Log::Info("Tutorial offered"); }
 } // namespace wf

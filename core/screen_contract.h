@@ -57,6 +57,11 @@ inline constexpr std::string_view kBassPickerTitle = "BassRecordVinly_Tv";
 inline constexpr std::string_view kBassPickerPrompt = "BassRecordVinly_Exp_Tv";
 inline constexpr std::string_view kRecordPanel = "RecordPanel";
 inline constexpr std::string_view kRecordPanelContent = "RECORD_PANEL";
+// The flags that move the record panel and the recordings list, and the list's scroll view.
+inline constexpr std::string_view kRecordPanelFlag = "RecPanelisActive";
+inline constexpr std::string_view kRecordingsListFlag = "RECORD_PANEL_is_active";
+inline constexpr std::string_view kRecordingsButton = "RecordingsButton";
+inline constexpr std::string_view kCloseRecordingsButton = "CloseRecordingsButton";
 inline constexpr std::string_view kSceneAudio = "SpecificToThisScene";
 // A short message to the user, shown for a few seconds.
 inline constexpr std::string_view kNotice = "NoticeTv";
@@ -76,6 +81,28 @@ inline constexpr std::string_view kRateButton = "RateButton";
 inline constexpr std::string_view kPromoAButton = "PromoAButton";
 inline constexpr std::string_view kPromoBButton = "PromoBButton";
 inline constexpr std::string_view kExitButton = "ExitButton";
+
+// The saved-beats panel: the key that opens it (in the options panel), the panel with its animator
+// flags, its mode keys, its message line with the overwrite question, and the grid the 36 slot
+// buttons are made in from their template (slot n is named kSavedBeatSlot + n).
+inline constexpr std::string_view kSavedBeatsButton = "SavedBeatsButton";
+inline constexpr std::string_view kSavedBeatsPanel = "SAVED_BEATS_PANEL";
+inline constexpr std::string_view kSavedBeatsShownFlag = "ON";
+inline constexpr std::string_view kSavedBeatsSaveFlag = "SAVE";
+inline constexpr std::string_view kSavedBeatsLoadFlag = "LOAD";
+inline constexpr std::string_view kSavedBeatsExportFlag = "EXPORT";
+inline constexpr std::string_view kSavedBeatsImportFlag = "IMPORT";
+inline constexpr std::string_view kSavedBeatsSaveButton = "SavedBeatsSaveButton";
+inline constexpr std::string_view kSavedBeatsLoadButton = "SavedBeatsLoadButton";
+inline constexpr std::string_view kSavedBeatsExportButton = "SavedBeatsExportButton";
+inline constexpr std::string_view kSavedBeatsImportButton = "SavedBeatsImportButton";
+inline constexpr std::string_view kSavedBeatsCloseButton = "SavedBeatsCloseButton";
+inline constexpr std::string_view kSavedBeatsMessage = "SavedBeatsMessage";
+inline constexpr std::string_view kSavedBeatsConfirmButton = "SavedBeatsConfirmButton";
+inline constexpr std::string_view kSavedBeatsCancelButton = "SavedBeatsCancelButton";
+inline constexpr std::string_view kSavedBeatsGrid = "Btn_Grid_Layout";
+inline constexpr std::string_view kSavedBeatSlotTemplate = "SavedBeatSlot";
+inline constexpr std::string_view kSavedBeatSlot = "SavedBeat";
 
 // The mixer: a key in the top bar opens it over the grid; four channel strips (drums, bass, samples,
 // leads), each a knob with its value control and a mute and a solo key.

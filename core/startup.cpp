@@ -202,6 +202,16 @@ void GrooveboxEngine::OpenPromoAppB()
 
 bool GrooveboxEngine::CloseOpenPanel()
 {
+    if (RecordObject2 != nullptr && RecordObject2->Shown())
+    {
+        RECORD_PANEL2_OFF();
+        return true;
+    }
+    if (RecordObject != nullptr && RecordObject->Shown())
+    {
+        RECORD_PANEL_OFF();
+        return true;
+    }
     // An even count of presses means the options panel is open.
     if (option_panel_helper % 2 == 0)
     {

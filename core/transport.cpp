@@ -183,6 +183,7 @@ void GrooveboxEngine::Update()
         _transportHasPlayed = true;
     if (TransportPlays() != _shownPlaying)
         ShowTransportKeys();
+    FollowRecorder();
     const int step = GET_CURRENT_STEP();
     if (step != PREViOUS_STEP)
     {

@@ -20,7 +20,8 @@ void Lead_Play::Start()
 
 void Lead_Play::TakeSource()
 {
-    if (_audioSource) return;
+    if (_audioSource)
+        return;
     if (auto* component = Owner().GetComponent<AudioSourceComponent>())
         _audioSource = component->SharedSource();
 }

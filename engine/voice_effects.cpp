@@ -71,23 +71,27 @@ template <typename Unit> Unit* VoiceEffects::Find(const char* unitName) const
 {
     AudioSource* source = EffectSource();
     Unit* unit = source != nullptr ? source->Effects().Find<Unit>() : nullptr;
-    if (unit == nullptr) Log::Warning("Voice \"" + EffectVoiceName() + "\" has no " + unitName + " unit");
+    if (unit == nullptr)
+        Log::Warning("Voice \"" + EffectVoiceName() + "\" has no " + unitName + " unit");
     return unit;
 }
 
 template <typename Unit, typename Set> void VoiceEffects::With(const char* unitName, Set set) const
 {
-    if (Unit* unit = Find<Unit>(unitName)) set(*unit);
+    if (Unit* unit = Find<Unit>(unitName))
+        set(*unit);
 }
 
 void VoiceEffects::SET_PiTCH(float Ptch)
 {
-    if (AudioSource* source = EffectSource()) source->SetPitch(Ptch);
+    if (AudioSource* source = EffectSource())
+        source->SetPitch(Ptch);
 }
 
 void VoiceEffects::SET_STEREO_PAN(float Stereo_pan_val)
 {
-    if (AudioSource* source = EffectSource()) source->SetPan(Stereo_pan_val);
+    if (AudioSource* source = EffectSource())
+        source->SetPan(Stereo_pan_val);
 }
 
 void VoiceEffects::HiGHPASS_ON_OFF()
@@ -148,7 +152,8 @@ void VoiceEffects::REVERB_SET_ON_OFF(bool CURRENT_SET_BOOL)
 void VoiceEffects::SET_REVERB(int REVERB_Val)
 {
     // The reverb numbers count the rooms in the order of ReverbEnvironment, from 1.
-    if (REVERB_Val < 1 || REVERB_Val > kReverbEnvironmentCount) return;
+    if (REVERB_Val < 1 || REVERB_Val > kReverbEnvironmentCount)
+        return;
     With<Reverb>(kReverb, [&](auto& u) { u.SetEnvironment(static_cast<ReverbEnvironment>(REVERB_Val - 1)); });
 }
 

@@ -56,6 +56,8 @@ void SliderScript::Rotate(float SliderVal)
     const int v =
         std::isfinite(SliderVal) ? static_cast<int>(std::trunc(std::clamp(SliderVal, -1e6f, 1e6f))) : 0;
     Slider_integer_Value = v;
+    if (onValueApplied)
+        onValueApplied(v);
     if (is_LEAD)
     {
         if (leadVolume) leadVolume(v);

@@ -55,6 +55,8 @@ class SliderScript : public Behaviour
     std::array<int, 6> SEQ1_iD{0, 1, 2, 3, 4, 5};
     // The lead strip's level: called with the knob value whenever it or the strip's mute changes.
     std::function<void(int value)> leadVolume;
+    // Told every knob value the strip applies (the controller keeps the four for saved beats).
+    std::function<void(int value)> onValueApplied;
     juce::Colour BACKGROUND_COLOR_iNViSiBLE = juce::Colour::fromFloatRGBA(0, 0, 0, 0);
     juce::Colour SLiDERLiNE_COLOR_iNViSiBLE = juce::Colour::fromFloatRGBA(1, 1, 1, 0);
     juce::Colour BACKGROUND_COLOR_HALF_ALPHA = juce::Colour::fromFloatRGBA(0, 0, 0, 0.4f);

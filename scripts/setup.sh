@@ -7,7 +7,7 @@ packages=(
   juce-modules-source libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
-  libsqlite3-dev sqlite3 libfluidsynth-dev fluid-soundfont-gm libcli11-dev
+  libsqlite3-dev sqlite3 libfluidsynth-dev fluid-soundfont-gm libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   clang-14 libclang-rt-14-dev

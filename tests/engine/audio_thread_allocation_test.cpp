@@ -1,7 +1,8 @@
 // The audio thread never allocates: rendering busy voices (steps, tails, clip changes in between,
-// seeks, mute, the fades of stop and pause) makes no call to operator new. This file replaces the
-// global operator new and delete (every plain and nothrow form, all on malloc and free) for the test
-// program, to count the calls made on a thread while it renders.
+// seeks, mute, the fades of stop and pause, every effect unit at work) makes no call to operator
+// new. This file replaces the global operator new and delete (every plain and nothrow form, all on
+// malloc and free) for the test program, to count the calls made on a thread while it renders.
+#include "engine/voice_effects.h"
 #include "voice_rig.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,18 @@ namespace wf
 {
 namespace
 {
+// Calls to operator new while the rig renders `blocks` blocks of 256 frames on this thread.
+int AllocationsWhileRendering(test::VoiceRig& rig, int blocks)
+{
+    std::vector<float> block(256 * 2);
+    tCounting = true;
+    tAllocations = 0;
+    for (int b = 0; b < blocks; ++b)
+        rig.audio.device.RenderInto(block.data(), 256);
+    tCounting = false;
+    return tAllocations;
+}
+
 TEST(AudioThread, RenderingNeverAllocates)
 {
     // The counter sees allocations at all.
@@ -68,15 +81,7 @@ TEST(AudioThread, RenderingNeverAllocates)
     rig.Frames(2);
     for (auto* voice : voices)
         voice->Play();
-    std::vector<float> block(256 * 2);
-    const auto render = [&](int blocks) {
-        tCounting = true;
-        tAllocations = 0;
-        for (int b = 0; b < blocks; ++b)
-            rig.audio.device.RenderInto(block.data(), 256);
-        tCounting = false;
-        return tAllocations;
-    };
+    const auto render = [&](int blocks) { return AllocationsWhileRendering(rig, blocks); };
     EXPECT_EQ(render(200), 0);
     voices[1]->SetAudioClip(test::ConstantClip(9000, 0.2f));
     voices[2]->SetMaxBackBufferSize(6);
@@ -95,6 +100,45 @@ TEST(AudioThread, RenderingNeverAllocates)
     voices[2]->Pause(false);
     voices[1]->Play();
     EXPECT_EQ(render(200), 0);
+}
+
+TEST(AudioThread, EffectUnitsNeverAllocate)
+{
+    // Busy voices with all six units on, then every unit's values moved and a new room mid-play.
+    test::VoiceRig rig;
+    std::vector<Sequencer*> voices;
+    for (int v = 0; v < 3; ++v)
+    {
+        auto& voice = rig.AddPatternVoice(test::ConstantClip(20000, 0.1f), {0, 2, 4, 7, 9}, 2);
+        ASSERT_TRUE(InstallVoiceEffectUnits(*voice.Source()));
+        voices.push_back(&voice);
+    }
+    rig.Frames(2);
+    for (auto* voice : voices)
+    {
+        voice->Play();
+        voice->HiGHPASS_SET_ON_OFF(true);
+        voice->LOWPASS_SET_ON_OFF(true);
+        voice->DiSTORTiON_SET_ON_OFF(true);
+        voice->REVERB_SET_ON_OFF(true);
+        voice->ECHO_SET_ON_OFF(true);
+        voice->CHORUS_SET_ON_OFF(true);
+    }
+    EXPECT_EQ(AllocationsWhileRendering(rig, 200), 0);
+    for (auto* voice : voices)
+    {
+        voice->SET_HiGHPASS_CUT_OFF(900);
+        voice->SET_LOWPASS_RESONANCE(4.0f);
+        voice->SET_DiSTORTiON(0.9f);
+        voice->SET_REVERB(1); // Dizzy: wobble and echo
+        voice->SET_ECHO_DELAY(120);
+        voice->SET_ECHO_WETMiX(0.3f);
+        voice->SET_CHORUS_DEPTH(0.4f);
+    }
+    EXPECT_EQ(AllocationsWhileRendering(rig, 200), 0);
+    voices[0]->ECHO_ON_OFF();
+    voices[0]->ECHO_ON_OFF(); // back on: the unit starts afresh
+    EXPECT_EQ(AllocationsWhileRendering(rig, 50), 0);
 }
 } // namespace
 } // namespace wf

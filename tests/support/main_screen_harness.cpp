@@ -1,5 +1,7 @@
 #include "support/main_screen_harness.h"
 
+#include "recording/recording_services.h"
+
 #include "app/main_screen_layout.h"
 #include "core/groovebox_engine.h"
 #include "engine/sequencer.h"
@@ -13,6 +15,7 @@
 #include "platform/juce_pch.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/screen_object.h"
+#include "recording/recording_services.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,8 @@ MainScreenHarness::MainScreenHarness(std::vector<std::pair<std::string, int>> st
     context.mixer = _mixer.get();
     context.store = &_store;
     context.device = &_device;
+    _recording = std::make_unique<RecordingServices>(*_mixer, _dataFolder.Path());
+    context.recording = _recording.get();
     auto screen = BuildMainScreen(context);
     _screen = screen.get();
     _stage->AdoptChild(std::move(screen));
@@ -57,6 +62,7 @@ MainScreenHarness::MainScreenHarness(std::vector<std::pair<std::string, int>> st
 MainScreenHarness::~MainScreenHarness()
 {
     _stage.reset();
+    _recording.reset(); // it listens on the mixer
     _offline.reset();
     _mixer.reset();
     _loop.reset();

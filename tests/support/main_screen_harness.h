@@ -27,6 +27,7 @@ class ManualClock;
 class OfflineAudioDevice;
 class ScreenObject;
 class Sequencer;
+struct RecordingServices;
 class SequencerDriver;
 
 // Device services that record what they were asked instead of opening anything.
@@ -68,6 +69,8 @@ public:
     FrameLoop& Loop() const { return *_loop; }
     AudioMixer& Mixer() const { return *_mixer; }
     RecordingDeviceServices& Device() { return _device; }
+    // The recorder and the recordings of the screen (in the harness's data folder).
+    RecordingServices& Recording() { return *_recording; }
     MemoryPreferenceStore& Store() { return _store; }
     const std::filesystem::path& DataFolder() const { return _dataFolder.Path(); }
 
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<FrameLoop> _loop;
     std::unique_ptr<AudioMixer> _mixer;
     std::unique_ptr<OfflineAudioDevice> _offline;
+    std::unique_ptr<RecordingServices> _recording;
     std::unique_ptr<ScreenObject> _stage;
     ScreenObject* _screen = nullptr;
     std::vector<float> _rendered;

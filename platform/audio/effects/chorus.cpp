@@ -17,17 +17,15 @@ constexpr float kDryMix = 0.5f;
 constexpr float kWetMix = 0.5f;
 } // namespace
 
-struct Chorus::State
+struct Chorus::State : UnitFormat
 {
-    double rate = 48000.0;
-    int channels = 0;
-    int maxFrames = 0;
     DelayBuffer line;
     juce::SmoothedValue<float> delay; // frames
     juce::SmoothedValue<float> depth;
     // The sway as a turning pointer (cos, sin): one rotation a frame, no sine to compute per value.
     double sway[2] = {1.0, 0.0};
-    std::vector<float> sine, cosine, base, swing; // one block's worth, by frame
+    std::vector<float> sine, cosine, base, swing, delays; // one block's worth, by frame
+    std::vector<float> ahead; // maxFrames, maxFrames − 1, … 1: how far each frame is from the block's end
 };
 
 Chorus::Chorus() = default;
@@ -37,15 +35,16 @@ Chorus::~Chorus() = default;
 void Chorus::Prepare(double sampleRate, int channels, int maxFrames)
 {
     auto state = std::make_unique<State>();
-    state->rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    state->channels = std::max(channels, 1);
-    state->maxFrames = std::max(maxFrames, 1);
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     // The longest delay swayed by the deepest depth, a frame to interpolate with, and a block.
     state->line.Allocate(static_cast<int>(std::ceil(2.0 * kLongestDelayMs / 1000.0 * state->rate)) + 2 +
                              state->maxFrames,
                          state->channels);
-    for (auto* values : {&state->sine, &state->cosine, &state->base, &state->swing})
+    for (auto* values : {&state->sine, &state->cosine, &state->base, &state->swing, &state->delays})
         values->assign(static_cast<std::size_t>(state->maxFrames), 0.0f);
+    state->ahead.resize(static_cast<std::size_t>(state->maxFrames));
+    for (int f = 0; f < state->maxFrames; ++f)
+        state->ahead[static_cast<std::size_t>(f)] = static_cast<float>(state->maxFrames - f);
     state->delay.reset(state->rate, kGlideSeconds);
     state->depth.reset(state->rate, kGlideSeconds);
     _state = std::move(state);
@@ -54,7 +53,8 @@ void Chorus::Prepare(double sampleRate, int channels, int maxFrames)
 
 void Chorus::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     State& s = *_state;
     s.line.Clear();
     const float milliseconds = Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, 40.0f);
@@ -66,7 +66,8 @@ void Chorus::Reset() noexcept
 
 void Chorus::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || !_state->Takes(frames, channels))
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const auto framesPerMs = static_cast<float>(s.rate / 1000.0);
@@ -106,17 +107,22 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
                          std::copy_n(interleaved + static_cast<std::size_t>(first) * width,
                                      static_cast<std::size_t>(count) * width, to);
                      });
+    using Vectors = juce::FloatVectorOperations;
+    float* delay = s.delays.data();
     for (int c = 0; c < channels; ++c)
     {
-        // Channel c sways c quarter turns behind the first: sin, cos, −sin, −cos.
-        const float* sway = c % 2 == 0 ? sine : cosine;
-        const float sign = c % 4 < 2 ? 1.0f : -1.0f;
+        // Channel c sways c quarter turns behind the first: sin, cos, −sin, −cos. Each frame reads
+        // back its delay plus the frames of the block after it.
+        Vectors::multiply(delay, swing, c % 2 == 0 ? sine : cosine, frames);
+        if (c % 4 >= 2)
+            Vectors::negate(delay, delay, frames);
+        Vectors::add(delay, base, frames);
+        Vectors::clip(delay, delay, 1.0f, static_cast<float>(s.line.Capacity() - s.maxFrames - 1), frames);
+        Vectors::add(delay, s.ahead.data() + (s.maxFrames - frames), frames);
         for (int f = 0; f < frames; ++f)
         {
-            const float delay =
-                std::max(base[f] + sign * swing[f] * sway[f], 1.0f) + static_cast<float>(frames - f);
             float& value = interleaved[static_cast<std::size_t>(f) * width + static_cast<std::size_t>(c)];
-            value = kDryMix * value + kWetMix * s.line.PastAt(delay, static_cast<std::size_t>(c));
+            value = kDryMix * value + kWetMix * s.line.PastAt(delay[f], static_cast<std::size_t>(c));
         }
     }
 }

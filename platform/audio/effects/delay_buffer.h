@@ -10,6 +10,19 @@
 
 namespace wf
 {
+// Lagrange weights of a cubic read at fraction f (0 ≤ f < 1) past frame `whole`, for the frames at
+// whole − 1, whole, whole + 1 and whole + 2; for floats and for vectors of them.
+template <typename T> void CubicWeights(T f, T& before, T& here, T& next, T& after) noexcept
+{
+    const T fm1 = f - 1.0f;
+    const T fm2 = f - 2.0f;
+    const T fp1 = f + 1.0f;
+    before = f * fm1 * fm2 * (-1.0f / 6.0f);
+    here = fp1 * fm1 * fm2 * 0.5f;
+    next = fp1 * f * fm2 * -0.5f;
+    after = fp1 * f * fm1 * (1.0f / 6.0f);
+}
+
 class DelayBuffer
 {
   public:
@@ -54,18 +67,20 @@ class DelayBuffer
     float PastCubic(float delay, std::size_t lane) const noexcept
     {
         const int whole = static_cast<int>(delay);
-        const float f = delay - static_cast<float>(whole);
+        float taps[4];
+        Around(whole, lane, taps);
+        float w[4];
+        CubicWeights(delay - static_cast<float>(whole), w[0], w[1], w[2], w[3]);
+        return w[0] * taps[0] + w[1] * taps[1] + w[2] * taps[2] + w[3] * taps[3];
+    }
+    // Audio thread: value `lane` of the frames at delays whole − 1, whole, whole + 1 and whole + 2.
+    void Around(int whole, std::size_t lane, float taps[4]) const noexcept
+    {
         const std::size_t at = Index(whole);
-        const float before = _values[((at + 1) & _mask) * _width + lane];
-        const float here = _values[at * _width + lane];
-        const float next = _values[((at - 1) & _mask) * _width + lane];
-        const float after = _values[((at - 2) & _mask) * _width + lane];
-        // Lagrange weights for the frames at −1, 0, 1 and 2 from `whole`.
-        const float fm1 = f - 1.0f;
-        const float fm2 = f - 2.0f;
-        const float fp1 = f + 1.0f;
-        return -f * fm1 * fm2 / 6.0f * before + fp1 * fm1 * fm2 / 2.0f * here - fp1 * f * fm2 / 2.0f * next +
-               fp1 * f * fm1 / 6.0f * after;
+        taps[0] = _values[((at + 1) & _mask) * _width + lane];
+        taps[1] = _values[at * _width + lane];
+        taps[2] = _values[((at - 1) & _mask) * _width + lane];
+        taps[3] = _values[((at - 2) & _mask) * _width + lane];
     }
 
     // Audio thread: calls read(values, first, count) for the up to two stretches of the ring that hold
@@ -77,7 +92,8 @@ class DelayBuffer
         const auto n = static_cast<std::size_t>(count);
         const std::size_t first = std::min(n, _mask + 1 - from);
         read(_values.data() + from * _width, 0, static_cast<int>(first));
-        if (first < n) read(_values.data(), static_cast<int>(first), static_cast<int>(n - first));
+        if (first < n)
+            read(_values.data(), static_cast<int>(first), static_cast<int>(n - first));
     }
     // Audio thread: calls write(values, first, count) for the up to two stretches of the ring that the
     // next `count` frames go into, then moves on past them.
@@ -86,9 +102,16 @@ class DelayBuffer
         const auto n = static_cast<std::size_t>(count);
         const std::size_t first = std::min(n, _mask + 1 - _write);
         write(_values.data() + _write * _width, 0, static_cast<int>(first));
-        if (first < n) write(_values.data(), static_cast<int>(first), static_cast<int>(n - first));
+        if (first < n)
+            write(_values.data(), static_cast<int>(first), static_cast<int>(n - first));
         _write = (_write + n) & _mask;
     }
+
+    // Audio thread, for a run over several rings of one size that move on together: the values, one
+    // less than the ring's length, and where the current frame is.
+    const float* Values() const noexcept { return _values.data(); }
+    std::size_t Mask() const noexcept { return _mask; }
+    std::size_t WriteIndex() const noexcept { return _write; }
 
   private:
     std::size_t Index(int delay) const noexcept { return (_write - static_cast<std::size_t>(delay)) & _mask; }

@@ -65,11 +65,8 @@ float SumOfSquares(const float* values, std::size_t count) noexcept
 }
 } // namespace
 
-struct Distortion::State
+struct Distortion::State : UnitFormat
 {
-    double rate = 48000.0;
-    int channels = 0;
-    int maxFrames = 0;
     juce::SmoothedValue<float> level;
     double inLoudness = 0.0;    // smoothed mean square of the input
     double outLoudness = 0.0;   // smoothed mean square of the shaped signal
@@ -85,12 +82,9 @@ Distortion::~Distortion() = default;
 void Distortion::Prepare(double sampleRate, int channels, int maxFrames)
 {
     auto state = std::make_unique<State>();
-    state->rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    state->channels = std::max(channels, 1);
-    state->maxFrames = std::max(maxFrames, 1);
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     state->level.reset(state->rate, kLevelGlideSeconds);
-    const auto values =
-        static_cast<std::size_t>(state->maxFrames) * static_cast<std::size_t>(state->channels);
+    const auto values = state->BlockValues();
     state->u.assign(values, 0.0f);
     state->cube.assign(values, 0.0f);
     _state = std::move(state);
@@ -99,7 +93,8 @@ void Distortion::Prepare(double sampleRate, int channels, int maxFrames)
 
 void Distortion::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     State& s = *_state;
     s.level.setCurrentAndTargetValue(Bounded(Level(), 0.0f, 1.0f, 0.5f));
     s.inLoudness = s.outLoudness = 0.0;
@@ -109,7 +104,8 @@ void Distortion::Reset() noexcept
 
 void Distortion::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || !_state->Takes(frames, channels))
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     s.level.setTargetValue(Bounded(Level(), 0.0f, 1.0f, s.level.getTargetValue()));
@@ -162,13 +158,21 @@ void Distortion::Process(float* interleaved, int frames, int channels) noexcept
     const float from = first ? target : s.makeUp; // the first sound after a reset starts at its gain
     const float step = (target - from) / static_cast<float>(frames);
     float gain = from;
-    for (int f = 0; f < frames; ++f)
-    {
-        gain += step;
-        float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
-        for (int c = 0; c < channels; ++c)
-            frame[c] *= gain;
-    }
+    if (channels == 2)
+        for (int f = 0; f < 2 * frames; f += 2)
+        {
+            gain += step;
+            interleaved[f] *= gain;
+            interleaved[f + 1] *= gain;
+        }
+    else
+        for (int f = 0; f < frames; ++f)
+        {
+            gain += step;
+            float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
+            for (int c = 0; c < channels; ++c)
+                frame[c] *= gain;
+        }
     s.makeUp = target;
 }
 } // namespace wf

@@ -15,11 +15,8 @@ constexpr double kGlideSeconds = 0.02;
 constexpr double kCrossfadeSeconds = 0.02;
 } // namespace
 
-struct Echo::State
+struct Echo::State : UnitFormat
 {
-    double rate = 48000.0;
-    int channels = 0;
-    int maxFrames = 0;
     DelayBuffer line; // what the listener hears repeated: input plus the fed-back repeats
     int delayFrames = 1;
     int fadingFrom = 1; // the delay being faded out
@@ -49,16 +46,13 @@ Echo::~Echo() = default;
 void Echo::Prepare(double sampleRate, int channels, int maxFrames)
 {
     auto state = std::make_unique<State>();
-    state->rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    state->channels = std::max(channels, 1);
-    state->maxFrames = std::max(maxFrames, 1);
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     state->line.Allocate(static_cast<int>(std::ceil(kLongestDelayMs / 1000.0 * state->rate)) + 1,
                          state->channels);
     state->fadeLength = std::max(1, static_cast<int>(kCrossfadeSeconds * state->rate));
     for (auto* value : {&state->decay, &state->wet, &state->dry})
         value->reset(state->rate, kGlideSeconds);
-    const auto values =
-        static_cast<std::size_t>(state->maxFrames) * static_cast<std::size_t>(state->channels);
+    const auto values = state->BlockValues();
     state->repeats.assign(values, 0.0f);
     state->written.assign(values, 0.0f);
     _state = std::move(state);
@@ -67,7 +61,8 @@ void Echo::Prepare(double sampleRate, int channels, int maxFrames)
 
 void Echo::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     State& s = *_state;
     s.line.Clear();
     s.delayFrames = s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, 500.0f));
@@ -79,7 +74,8 @@ void Echo::Reset() noexcept
 
 void Echo::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || !_state->Takes(frames, channels))
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const float lastMs = static_cast<float>(s.delayFrames * 1000.0 / s.rate);

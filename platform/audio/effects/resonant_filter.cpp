@@ -19,11 +19,8 @@ constexpr double kGlideSeconds = 0.02;
 // run inline over interleaved frames): its two states are the integrators of the analogue filter, so
 // the cutoff and Q may move every frame without the bursts a direct-form biquad gives when its
 // coefficients change under a sound.
-struct ResonantFilter::State
+struct ResonantFilter::State : UnitFormat
 {
-    double rate = 48000.0;
-    int channels = 0;
-    int maxFrames = 0;
     std::vector<float> s1, s2; // the integrators, per channel
     // g = tan(π · cutoff ÷ rate), k = 1 ÷ Q: where the filter is, and where it glides to.
     float g = 0.0f, k = 1.0f;
@@ -106,7 +103,8 @@ void ResonantFilter::State::Run(float* interleaved, int frames, int channelCount
     // A tail far below hearing is let go of entirely, so silence after a sound is exact silence.
     for (auto* states : {&s1, &s2})
         for (float& value : *states)
-            if (std::abs(value) < 1e-20f) value = 0.0f;
+            if (std::abs(value) < 1e-20f)
+                value = 0.0f;
 }
 
 ResonantFilter::ResonantFilter(Response response) : _response(response) {}
@@ -116,9 +114,7 @@ ResonantFilter::~ResonantFilter() = default;
 void ResonantFilter::Prepare(double sampleRate, int channels, int maxFrames)
 {
     auto state = std::make_unique<State>();
-    state->rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    state->channels = std::max(channels, 1);
-    state->maxFrames = std::max(maxFrames, 1);
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     state->s1.assign(static_cast<std::size_t>(state->channels), 0.0f);
     state->s2.assign(static_cast<std::size_t>(state->channels), 0.0f);
     state->glideFrames = std::max(1, static_cast<int>(kGlideSeconds * state->rate));
@@ -128,7 +124,8 @@ void ResonantFilter::Prepare(double sampleRate, int channels, int maxFrames)
 
 void ResonantFilter::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);
     s.targetCutoff = Bounded(Cutoff(), kLowestCutoff, highest, std::min(500.0f, highest));
@@ -142,7 +139,8 @@ void ResonantFilter::Reset() noexcept
 
 void ResonantFilter::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || !_state->Takes(frames, channels))
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);

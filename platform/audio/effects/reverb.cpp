@@ -1,6 +1,7 @@
 #include "platform/audio/effects/reverb.h"
 
 #include "platform/audio/effects/delay_buffer.h"
+#include "platform/audio/effects/unit_parameter.h"
 #include "platform/juce_pch.h"
 
 #include <algorithm>
@@ -150,9 +151,11 @@ inline void Mix(LineVecs& x) noexcept
 
 bool IsPrime(int n)
 {
-    if (n < 2) return false;
+    if (n < 2)
+        return false;
     for (int d = 2; d * d <= n; ++d)
-        if (n % d == 0) return false;
+        if (n % d == 0)
+            return false;
     return true;
 }
 
@@ -177,10 +180,9 @@ double CubicReadGain(double hertz, double rate)
     constexpr int kSteps = 16;
     for (int step = 0; step < kSteps; ++step)
     {
-        const double f = (step + 0.5) / kSteps;
-        // Weights of the frames at −1, 0, 1 and 2, as DelayBuffer::PastCubic takes them.
-        const double weights[4] = {-f * (f - 1) * (f - 2) / 6, (f + 1) * (f - 1) * (f - 2) / 2,
-                                   -(f + 1) * f * (f - 2) / 2, (f + 1) * f * (f - 1) / 6};
+        const float f = (static_cast<float>(step) + 0.5f) / kSteps;
+        float weights[4];
+        CubicWeights(f, weights[0], weights[1], weights[2], weights[3]);
         double re = 0.0, im = 0.0;
         for (int k = 0; k < 4; ++k)
         {
@@ -193,11 +195,8 @@ double CubicReadGain(double hertz, double rate)
 }
 } // namespace
 
-struct Reverb::State
+struct Reverb::State : UnitFormat
 {
-    double rate = 48000.0;
-    int channels = 0;
-    int maxFrames = 0;
     ReverbEnvironment environment = ReverbEnvironment::SewerPipe;
 
     DelayBuffer preDelay;                  // the sound on its way in: reflections and the late reverb tap it
@@ -373,8 +372,10 @@ void Reverb::State::Run(float* interleaved, int frames, int channels, bool fadeO
     {
         const float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
         float x = channels == 1 ? frame[0] : 0.5f * (frame[0] + frame[1]);
-        if (toneHigh) x = toneHF.Run(x);
-        if (toneLow) x = toneLF.Run(x);
+        if (toneHigh)
+            x = toneHF.Run(x);
+        if (toneLow)
+            x = toneLF.Run(x);
         in[f] = x;
     }
     using Vectors = juce::FloatVectorOperations;
@@ -438,14 +439,46 @@ void Reverb::State::Run(float* interleaved, int frames, int channels, bool fadeO
                 sway[0][static_cast<std::size_t>(k)] = static_cast<float>(lfo[1]);
                 sway[1][static_cast<std::size_t>(k)] = static_cast<float>(lfo[0]);
             }
+            // Each frame: the eight swaying delays, the four frames around each, and the cubic of
+            // each, the arithmetic a vector at a time.
+            const LineVecs base = LineVecs::From(lineDelay);
+            const LineVecs cosines = LineVecs::From(phaseCos);
+            const LineVecs sines = LineVecs::From(phaseSin);
+            // The lines are rings of one size that move on together.
+            std::array<const float*, kLines> values{};
             for (std::size_t i = 0; i < kLines; ++i)
-                for (int k = 0; k < count; ++k)
+                values[i] = lines[i].Values();
+            const std::size_t mask = lines[0].Mask();
+            const std::size_t now = lines[0].WriteIndex();
+            for (int k = 0; k < count; ++k)
+            {
+                const auto at = static_cast<std::size_t>(k);
+                LineFrame delay, fraction, taps[4];
+                for (std::size_t j = 0; j < kVecs; ++j)
+                    (base.v[j] + (cosines.v[j] * sway[0][at] + sines.v[j] * sway[1][at]) * swing -
+                     static_cast<float>(k))
+                        .copyToRawArray(delay.v + j * kWidth);
+                for (std::size_t i = 0; i < kLines; ++i)
                 {
-                    const auto at = static_cast<std::size_t>(k);
-                    const float delay =
-                        lineDelay[i] + swing * (sway[0][at] * phaseCos[i] + sway[1][at] * phaseSin[i]);
-                    pass[at].v[i] = lines[i].PastCubic(delay - static_cast<float>(k), 0);
+                    const int whole = static_cast<int>(delay.v[i]);
+                    fraction.v[i] = delay.v[i] - static_cast<float>(whole);
+                    // The frames at delays whole − 1, whole, whole + 1, whole + 2.
+                    const std::size_t here = (now - static_cast<std::size_t>(whole)) & mask;
+                    taps[0].v[i] = values[i][(here + 1) & mask];
+                    taps[1].v[i] = values[i][here];
+                    taps[2].v[i] = values[i][(here - 1) & mask];
+                    taps[3].v[i] = values[i][(here - 2) & mask];
                 }
+                for (std::size_t j = 0; j < kVecs; ++j)
+                {
+                    Vec w[4];
+                    CubicWeights(Vec::fromRawArray(fraction.v + j * kWidth), w[0], w[1], w[2], w[3]);
+                    Vec sum = w[0] * Vec::fromRawArray(taps[0].v + j * kWidth);
+                    for (std::size_t t = 1; t < 4; ++t)
+                        sum = sum + w[t] * Vec::fromRawArray(taps[t].v + j * kWidth);
+                    sum.copyToRawArray(pass[k].v + j * kWidth);
+                }
+            }
         }
         else
         {
@@ -466,7 +499,8 @@ void Reverb::State::Run(float* interleaved, int frames, int channels, bool fadeO
             const auto at = static_cast<std::size_t>(start + k);
             LineVecs x = LineVecs::Load(pass[k]);
             decayHF.Run(x);
-            if constexpr (LowDecay) decayLF.Run(x);
+            if constexpr (LowDecay)
+                decayLF.Run(x);
             for (std::size_t i = 0; i < kVecs; ++i)
                 x.v[i] = x.v[i] * lineGain.v[i];
             late[0][at] = (x.v[0] * left.v[0] + x.v[1] * left.v[1]).sum();
@@ -526,9 +560,7 @@ Reverb::~Reverb() = default;
 void Reverb::Prepare(double sampleRate, int channels, int maxFrames)
 {
     auto state = std::make_unique<State>();
-    state->rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    state->channels = std::max(channels, 1);
-    state->maxFrames = std::max(maxFrames, 1);
+    static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     const auto framesFor = [&](double seconds)
     { return static_cast<int>(std::ceil(seconds * state->rate)) + 2; };
     state->preDelay.Allocate(framesFor(kLongestPreDelaySeconds), 1);
@@ -549,14 +581,16 @@ void Reverb::Prepare(double sampleRate, int channels, int maxFrames)
 
 void Reverb::Reset() noexcept
 {
-    if (!_state) return;
+    if (!_state)
+        return;
     _state->Configure(Environment());
     _state->Clear();
 }
 
 void Reverb::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || channels != _state->channels || frames <= 0 || frames > _state->maxFrames) return;
+    if (!_state || !_state->Takes(frames, channels))
+        return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const ReverbEnvironment wanted = Environment();

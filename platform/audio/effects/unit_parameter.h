@@ -1,11 +1,13 @@
-// What the effect units share about their parameters: the UI writes a value as an atomic at any time
-// and the unit reads it at the start of its next block, holding it inside the unit's working range so
-// that no value (NaN, infinity, negative, huge) can make the unit unstable or its output non-finite.
+// What the effect units share: the format they were prepared for, and their parameters, which the UI
+// writes as atomics at any time and the unit reads at the start of its next block, holding each inside
+// the unit's working range so that no value (NaN, infinity, negative, huge) can make the unit unstable
+// or its output non-finite.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 
 namespace wf
 {
@@ -15,6 +17,30 @@ inline float Bounded(float value, float low, float high, float fallback) noexcep
 {
     return std::isnan(value) ? fallback : std::clamp(value, low, high);
 }
+
+// The output format a unit was prepared for.
+struct UnitFormat
+{
+    double rate = 48000.0;
+    int channels = 1;
+    int maxFrames = 1;
+
+    // UI thread: the format Prepare was given, nonsense values replaced by sane ones.
+    static UnitFormat Of(double sampleRate, int channelCount, int blockFrames) noexcept
+    {
+        return {sampleRate > 0.0 ? sampleRate : 48000.0, std::max(channelCount, 1), std::max(blockFrames, 1)};
+    }
+    // Audio thread: whether a block of this size and channel count is one the unit was prepared for.
+    bool Takes(int frames, int channelCount) const noexcept
+    {
+        return channelCount == channels && frames > 0 && frames <= maxFrames;
+    }
+    // Values in the largest block.
+    std::size_t BlockValues() const noexcept
+    {
+        return static_cast<std::size_t>(maxFrames) * static_cast<std::size_t>(channels);
+    }
+};
 
 // One parameter of a unit: written by the UI, read once per block by the audio thread.
 class UnitParameter

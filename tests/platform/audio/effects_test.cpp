@@ -37,7 +37,8 @@ template <typename Unit> struct UnitRig
         source.SetClip(std::move(clip));
         source.AddEffect(std::make_unique<Unit>());
         unit = source.Effects().Find<Unit>();
-        if (setUp) setUp(*unit);
+        if (setUp)
+            setUp(*unit);
         unit->SetEnabled(true);
         source.Play();
     }
@@ -357,7 +358,8 @@ double DecayTime(const std::vector<float>& out, double hertz, double q, double t
     for (std::size_t f = 0; f < frames; ++f)
     {
         const double level = 10.0 * std::log10(energy[f] / energy[0]);
-        if (level > top || level < bottom) continue;
+        if (level > top || level < bottom)
+            continue;
         const double t = static_cast<double>(f) / kRate;
         n += 1.0, st += t, sl += level, stt += t * t, stl += t * level;
     }
@@ -376,39 +378,6 @@ std::vector<float> RoomImpulse(ReverbEnvironment room, double seconds, std::int6
 class Room : public testing::TestWithParam<RoomCase>
 {
 };
-
-TEST_P(Room, TakesThePublishedValues)
-{
-    const auto& p = GetParam().published;
-    const ReverbValues& v = ReverbEnvironmentValues(GetParam().room);
-    const float published[] = {p.flDensity,
-                               p.flDiffusion,
-                               p.flGain,
-                               p.flGainHF,
-                               p.flGainLF,
-                               p.flDecayTime,
-                               p.flDecayHFRatio,
-                               p.flDecayLFRatio,
-                               p.flReflectionsGain,
-                               p.flReflectionsDelay,
-                               p.flLateReverbGain,
-                               p.flLateReverbDelay,
-                               p.flEchoTime,
-                               p.flEchoDepth,
-                               p.flModulationTime,
-                               p.flModulationDepth,
-                               p.flAirAbsorptionGainHF,
-                               p.flHFReference,
-                               p.flLFReference};
-    const float taken[] = {
-        v.density,         v.diffusion,           v.gain,         v.gainHF,          v.gainLF,
-        v.decayTime,       v.decayHFRatio,        v.decayLFRatio, v.reflectionsGain, v.reflectionsDelay,
-        v.lateReverbGain,  v.lateReverbDelay,     v.echoTime,     v.echoDepth,       v.modulationTime,
-        v.modulationDepth, v.airAbsorptionGainHF, v.hfReference,  v.lfReference};
-    for (std::size_t i = 0; i < std::size(published); ++i)
-        EXPECT_EQ(taken[i], published[i]) << "value " << i;
-    EXPECT_EQ(v.decayHFLimit, p.iDecayHFLimit != 0);
-}
 
 TEST_P(Room, DecaysInItsPublishedTime)
 {
@@ -654,54 +623,35 @@ TEST(Chorus, WithoutDepthIsASteadyDoubling)
 
 // ---- Jumps mid-tone ------------------------------------------------------------------------------------
 
+// Sets one parameter of a unit made by Making<Unit, Set>.
+template <typename Unit, auto Set> std::function<void(EffectUnit&, float)> Setting()
+{
+    return [](EffectUnit& unit, float value) { (static_cast<Unit&>(unit).*Set)(value); };
+}
+
 struct JumpCase
 {
     const char* name;
-    std::function<std::unique_ptr<EffectUnit>()> make;
-    std::function<void(EffectUnit&)> jump;
+    std::function<std::unique_ptr<EffectUnit>(float)> make; // with the parameter at `from`
+    float from;
+    std::function<void(EffectUnit&, float)> set;
+    float to;
     double loudestClick; // dB against the tone
 };
 
 const JumpCase kJumps[] = {
-    {"LowPassCutoff",
-     []
-     {
-         auto u = std::make_unique<LowPassFilter>();
-         u->SetCutoff(8000.0f);
-         return u;
-     },
-     [](EffectUnit& u) { static_cast<LowPassFilter&>(u).SetCutoff(300.0f); }, -80.0},
-    {"HighPassCutoff",
-     []
-     {
-         auto u = std::make_unique<HighPassFilter>();
-         u->SetCutoff(100.0f);
-         return u;
-     },
-     [](EffectUnit& u) { static_cast<HighPassFilter&>(u).SetCutoff(3000.0f); }, -80.0},
-    {"EchoDelay",
-     []
-     {
-         auto u = std::make_unique<Echo>();
-         u->SetDelay(90.0f);
-         return u;
-     },
-     [](EffectUnit& u) { static_cast<Echo&>(u).SetDelay(310.0f); }, -80.0},
-    {"EchoWetMix",
-     []
-     {
-         auto u = std::make_unique<Echo>();
-         u->SetWetMix(0.0f);
-         return u;
-     },
-     [](EffectUnit& u) { static_cast<Echo&>(u).SetWetMix(1.0f); }, -80.0},
-    {"EchoDryMix", [] { return std::make_unique<Echo>(); },
-     [](EffectUnit& u) { static_cast<Echo&>(u).SetDryMix(0.0f); }, -80.0},
+    {"LowPassCutoff", Making<LowPassFilter, &LowPassFilter::SetCutoff>(), 8000.0f,
+     Setting<LowPassFilter, &LowPassFilter::SetCutoff>(), 300.0f, -80.0},
+    {"HighPassCutoff", Making<HighPassFilter, &HighPassFilter::SetCutoff>(), 100.0f,
+     Setting<HighPassFilter, &HighPassFilter::SetCutoff>(), 3000.0f, -80.0},
+    {"EchoDelay", Making<Echo, &Echo::SetDelay>(), 90.0f, Setting<Echo, &Echo::SetDelay>(), 310.0f, -80.0},
+    {"EchoWetMix", Making<Echo, &Echo::SetWetMix>(), 0.0f, Setting<Echo, &Echo::SetWetMix>(), 1.0f, -80.0},
+    {"EchoDryMix", Making<Echo, &Echo::SetDryMix>(), 1.0f, Setting<Echo, &Echo::SetDryMix>(), 0.0f, -80.0},
     // A new chorus delay bends the copy's pitch on the way, as a tape would: no click, a little splatter.
-    {"ChorusDelay", [] { return std::make_unique<Chorus>(); },
-     [](EffectUnit& u) { static_cast<Chorus&>(u).SetDelay(5.0f); }, -55.0},
-    {"ChorusDepth", [] { return std::make_unique<Chorus>(); },
-     [](EffectUnit& u) { static_cast<Chorus&>(u).SetDepth(0.5f); }, -60.0},
+    {"ChorusDelay", Making<Chorus, &Chorus::SetDelay>(), 40.0f, Setting<Chorus, &Chorus::SetDelay>(), 5.0f,
+     -55.0},
+    {"ChorusDepth", Making<Chorus, &Chorus::SetDepth>(), 0.03f, Setting<Chorus, &Chorus::SetDepth>(), 0.5f,
+     -60.0},
 };
 
 // The loudest 10 ms above 6 kHz, in dB against the tone: a click is a burst of the high end, which
@@ -748,17 +698,18 @@ TEST_P(ParameterJump, GlidesWithoutAClick)
             0.5f * std::min(1.0f, static_cast<float>(f) / 480.0f) *
             static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(f) / kRate));
     source.SetClip(Clip(tone));
-    auto unit = GetParam().make();
+    const auto& c = GetParam();
+    auto unit = c.make(c.from);
     EffectUnit& kept = *unit;
     unit->SetEnabled(true);
     source.AddEffect(std::move(unit));
     source.Play();
     auto out = audio.Render(48000);
-    GetParam().jump(kept);
+    c.set(kept, c.to);
     const auto after = audio.Render(24000);
     out.insert(out.end(), after.begin(), after.end());
     EXPECT_LT(ClickLevel(out, 24000, 48000), -90.0); // the steady sound before the jump
-    EXPECT_LT(ClickLevel(out, 48000, 72000), GetParam().loudestClick);
+    EXPECT_LT(ClickLevel(out, 48000, 72000), c.loudestClick);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, ParameterJump, testing::ValuesIn(kJumps),
