@@ -55,8 +55,7 @@ void GrooveboxEngine::ROTATE_LEAD_VOLUME_BUTTON(float SliderVal)
 
 int GrooveboxEngine::Slider_integer_Value(int strip) const
 {
-    if (strip < 1 || strip > 4)
-        return SliderScript::kStartValue;
+    if (strip < 1 || strip > 4) return SliderScript::kStartValue;
     return STRIP_VOLUMES[static_cast<std::size_t>(strip - 1)];
 }
 
@@ -66,11 +65,9 @@ void GrooveboxEngine::ApplyStripVolumes()
     for (std::size_t i = 0; i < strips.size(); ++i)
     {
         const int value = STRIP_VOLUMES[i];
-        if (strips[i] == nullptr)
-            continue;
+        if (strips[i] == nullptr) continue;
         strips[i]->Slider_integer_Value = value;
-        if (strips[i]->slider != nullptr)
-            strips[i]->slider->SetValueSilently(value);
+        if (strips[i]->slider != nullptr) strips[i]->slider->SetValueSilently(value);
         if (i == 3)
             strips[i]->ROTATE_LEAD_VOLUME_BUTTON(static_cast<float>(value));
         else

@@ -44,10 +44,11 @@ std::optional<int> SliderScript::LitLeds(int value)
 
 void SliderScript::Start()
 {
+    // 8 unless a loaded beat turned the knob before the first frame.
     if (is_LEAD)
-        ROTATE_LEAD_VOLUME_BUTTON(static_cast<float>(kStartValue));
+        ROTATE_LEAD_VOLUME_BUTTON(static_cast<float>(Slider_integer_Value));
     else
-        ROTATE_VOLUME_BUTTON(static_cast<float>(kStartValue));
+        ROTATE_VOLUME_BUTTON(static_cast<float>(Slider_integer_Value));
     ShowButtons();
 }
 
@@ -56,8 +57,7 @@ void SliderScript::Rotate(float SliderVal)
     const int v =
         std::isfinite(SliderVal) ? static_cast<int>(std::trunc(std::clamp(SliderVal, -1e6f, 1e6f))) : 0;
     Slider_integer_Value = v;
-    if (onValueApplied)
-        onValueApplied(v);
+    if (onValueApplied) onValueApplied(v);
     if (is_LEAD)
     {
         if (leadVolume) leadVolume(v);
