@@ -1,5 +1,6 @@
 #include "app/mixer_layout.h"
 
+#include "app/lead_pad_midi.h"
 #include "app/main_screen_pictures.h"
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
@@ -87,6 +88,8 @@ void BuildStrip(ScreenObject& panel, int index)
         &KnobPart(knob, "SliderBackground", Picture::None, {}, kKnob / 2 - 30, 0, 60, kKnob, 30);
     script.Volume_image =
         &KnobPart(knob, "Volume_image", Picture::Knob, colour, 15, 15, kKnob - 30, kKnob - 30);
+    // The mark that shows where the knob points.
+    KnobPart(*script.Volume_image, "KnobPointer", Picture::None, colour, (kKnob - 30) / 2 - 6, 10, 12, 60, 6);
     script.Handle = &KnobPart(knob, "Handle", Picture::None, {}, kKnob / 2 - 40, kKnob / 2 - 40, 80, 80, 40);
     script.Handle_Line =
         &KnobPart(knob, "Handle_Line", Picture::None, {}, kKnob / 2 - 3, 10, 6, kKnob - 20, 3);
@@ -179,5 +182,8 @@ void BindMixerAndLeadPads(ScreenObject& root, GrooveboxEngine& engine)
                 if (button->PointerCount() == 0) e->PlayLeadUp(pad);
             };
         }
+    // A MIDI controller plays the same pads.
+    if (ScreenObject* controller = root.FindByTag(screen::kControllerTag))
+        controller->AddComponent<LeadPadMidi>(engine);
 }
 } // namespace wf

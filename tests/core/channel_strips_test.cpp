@@ -7,6 +7,7 @@
 #include "fx/slider_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_source_component.h"
+#include "platform/juce_pch.h"
 #include "platform/screen/image_view.h"
 #include "platform/screen/slider_view.h"
 #include "support/main_screen_harness.h"
@@ -173,6 +174,41 @@ TEST(ChannelStripsHeard, MutedGroupsAreSilentAndASoloLeavesOnlyItsGroup)
     EXPECT_GT(PeakLevel(drumsSoloed, 2, 0, std::int64_t(drumsSoloed.size() / 2)), 0.05f);
     EXPECT_NE(drumsSoloed, all);
     EXPECT_EQ(drumsSoloed, othersMuted);
+}
+} // namespace
+} // namespace wf
+
+namespace wf
+{
+namespace
+{
+// The open mixer drawn as the screen shows it, saved beside the tests for a look; the strips' own
+// pixels show their state (lit LEDs in the bar, the soloed strip's key lit).
+TEST(ChannelStripsLook, OpenMixerDrawsFourStripsWithTheirLedBars)
+{
+    MainScreenHarness screen;
+    screen.RunFrames(1);
+    ASSERT_TRUE(screen.Press(screen::kMixerButton));
+    ASSERT_TRUE(screen.Press(screen::kStripSolos[0]));
+    dynamic_cast<SliderView&>(screen.Find(screen::kStripKnobs[1])).SetValue(13);
+    screen.RunFrames(2);
+    ScreenObject& root = screen.Screen();
+    root.setSize(1920, 1080);
+    const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), true, 1.0f);
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile("mixer_screenshot.png");
+    juce::FileOutputStream out(file);
+    out.setPosition(0);
+    out.truncate();
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    // The bass strip's 13th LED is lit, its 14th is not.
+    SliderScript& bass = *screen.Engine().Volume_Slider2;
+    const auto centre = [&](int led)
+    {
+        return image.getPixelAt(
+            int(bass.LEDS[std::size_t(led)]->getScreenBounds().getCentreX() - root.getScreenBounds().getX()),
+            int(bass.LEDS[std::size_t(led)]->getScreenBounds().getCentreY() - root.getScreenBounds().getY()));
+    };
+    EXPECT_NE(centre(13), centre(14));
 }
 } // namespace
 } // namespace wf
