@@ -1,6 +1,7 @@
 #include "app/main_screen_bindings.h"
 
 #include "app/effects_panel_layout.h"
+#include "app/mixer_layout.h"
 #include "core/groovebox_engine.h"
 #include "app/main_screen_pictures.h"
 #include "core/screen_contract.h"
@@ -112,6 +113,7 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     });
     // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
     root.AddComponent<OptionLinks>(engine);
+    BindMixerAndLeadPads(root, engine);
 
     for (int set = 0; set < kSets; ++set)
     {

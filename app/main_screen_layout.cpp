@@ -7,6 +7,7 @@
 #include "app/main_screen_pictures.h"
 #include "app/main_screen_voices.h"
 #include "app/saved_beats_panel.h"
+#include "app/mixer_layout.h"
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
@@ -329,6 +330,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     // Reminders for a user who stays away; only the real app on a desktop puts up the login entry.
     AddReminders(*root, context.store, context.device == &SystemDeviceServices(), screen::kRemindersButton);
     BuildNotice(*root);
+    BuildMixer(*root);
 
     auto& controller = root->AddChild<ScreenObject>(Name(screen::kControllerObject), Name(screen::kControllerTag));
     GrooveboxEngine::Services services;
