@@ -96,8 +96,8 @@ void BuildTopBar(ScreenObject& root)
     float x = 30;
     for (const auto& [name, picture] : transport)
     {
-        Key(root, Name(name), x, 15, 160, 120, picture);
-        x += 172;
+        Key(root, Name(name), x, 15, 120, 120, picture);
+        x += 130;
     }
     // The effects panel's key, beside the transport.
     auto& fx = Key(root, Name(screen::kEffectsButton), x, 15, 90, 120);

@@ -27,16 +27,6 @@ constexpr float kStripW = 390, kStripPitch = 400, kKnob = 250, kLedPitch = 30;
 // A full turn of the knob (0 to 16) over this many design pixels of vertical drag.
 constexpr int kDragPixels = 480;
 
-// The top bar's transport keys move closer together to give the mixer key its place beside them.
-void MakeRoomInTopBar(ScreenObject& root)
-{
-    float x = 30;
-    for (std::string_view name : {screen::kPlayButton, screen::kStopButton, screen::kRecButton})
-    {
-        if (ScreenObject* key = root.FindByName(name)) key->SetRect(x, 15, 140, 120);
-        x += 150;
-    }
-}
 
 ButtonView& StripKey(ScreenObject& parent, std::string_view name, const char* text, float x, float y)
 {
@@ -121,8 +111,10 @@ void OnDown(ScreenObject& root, std::string_view name, std::function<void(int)> 
 
 void BuildMixer(ScreenObject& root)
 {
-    MakeRoomInTopBar(root);
-    Key(root, Name(screen::kMixerButton), 480, 15, 150, 120, Picture::None, "MIXER");
+    // Beside the effects key, after the transport keys.
+    auto& mixer = Key(root, Name(screen::kMixerButton), 520, 15, 110, 120);
+    Label(mixer, "MixerButtonText", "MIXER", 0, 0, 110, 120, 30, Theme::kText, true)
+        .setInterceptsMouseClicks(false, false);
 
     auto& panel = Overlay(root, Name(screen::kMixerPanel), 250, 150, 1650, 694);
     Label(panel, "MixerTitle", "MIXER", 30, 14, 600, 70, 44, Theme::kText, true,
