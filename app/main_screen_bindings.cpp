@@ -1,6 +1,7 @@
 #include "app/main_screen_bindings.h"
 
 #include "app/effects_panel_layout.h"
+#include "app/mixer_layout.h"
 #include "core/groovebox_engine.h"
 #include "app/main_screen_pictures.h"
 #include "core/screen_contract.h"
@@ -106,12 +107,13 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     OnPress(root, screen::kPromoAButton, [e] { e->OpenPromoAppA(); });
     OnPress(root, screen::kPromoBButton, [e] { e->OpenPromoAppB(); });
     OnPress(root, screen::kExitButton, [e] { e->Exit(); });
-    // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
-    root.AddComponent<OptionLinks>(engine);
     OnPress(root, screen::kRemindersButton, [r = &root] {
         if (auto* reminders = r->GetComponent<NotificationManager>())
             reminders->REMiNDERS_ON_OFF();
     });
+    // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
+    root.AddComponent<OptionLinks>(engine);
+    BindMixerAndLeadPads(root, engine);
 
     for (int set = 0; set < kSets; ++set)
     {

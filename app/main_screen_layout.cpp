@@ -7,6 +7,7 @@
 #include "app/main_screen_pictures.h"
 #include "app/main_screen_voices.h"
 #include "app/saved_beats_panel.h"
+#include "app/mixer_layout.h"
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
@@ -95,8 +96,8 @@ void BuildTopBar(ScreenObject& root)
     float x = 30;
     for (const auto& [name, picture] : transport)
     {
-        Key(root, Name(name), x, 15, 160, 120, picture);
-        x += 172;
+        Key(root, Name(name), x, 15, 120, 120, picture);
+        x += 130;
     }
     // The effects panel's key, beside the transport.
     auto& fx = Key(root, Name(screen::kEffectsButton), x, 15, 90, 120);
@@ -287,14 +288,14 @@ void BuildNotice(ScreenObject& root)
 
 void BuildOptionsPanel(ScreenObject& root)
 {
-    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 150, 440, 738);
+    auto& panel = Overlay(root, Name(screen::kOptionsPanel), 1460, 15, 440, 856);
     Label(panel, "OptionsTitle", "OPTIONS", 30, 20, 300, 70, 40, Theme::kText, true, juce::Justification::centredLeft);
     Key(panel, Name(screen::kCloseOptionsButton), 320, 20, 100, 100, Picture::Close);
     const std::pair<std::string_view, const char*> keys[] = {{screen::kRecordingsButton, "Recordings"},
+                                                             {screen::kRemindersButton, "Reminders: on"},
                                                              {screen::kRateButton, "Rate Wubforge"},
                                                              {screen::kPromoAButton, "More apps 1"},
                                                              {screen::kPromoBButton, "More apps 2"},
-                                                             {screen::kRemindersButton, "Reminders: on"},
                                                              {screen::kExitButton, "Exit"}};
     float y = 140;
     for (const auto& [name, label] : keys)
@@ -326,9 +327,10 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     BuildPads(*root);
     BuildLaterPanels(*root, context.recording);
     BuildOptionsPanel(*root);
-    BuildNotice(*root);
     // Reminders for a user who stays away; only the real app on a desktop puts up the login entry.
     AddReminders(*root, context.store, context.device == &SystemDeviceServices(), screen::kRemindersButton);
+    BuildNotice(*root);
+    BuildMixer(*root);
 
     auto& controller = root->AddChild<ScreenObject>(Name(screen::kControllerObject), Name(screen::kControllerTag));
     GrooveboxEngine::Services services;
@@ -363,7 +365,8 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
                     .soundBarTag = screen::kSoundBarTag, .meterName = screen::kVisualizerFreq,
                     .drawnAbove = "PadPanel",
                     .spectrumRuns = {{200, 854, 270, 34, 16}, {1616, 854, 270, 34, 16}},
-                    .meterRuns = {{672, 854, 270, 34, 8}, {1144, 854, 270, 34, 8}}});
+                    .meterRuns = {{672, 854, 270, 34, 8}, {1144, 854, 270, 34, 8}}},
+                   context.recording != nullptr ? &context.recording->recorder.audioLevels : nullptr);
 
     if (context.launch != nullptr)
     {

@@ -436,6 +436,56 @@ public:
     // four lead players for the lead slots.
     void PushEffectSlot(int slot);
 
+    // ---- Channel strips and lead pads -------------------------------------------------------------
+    // (core/channel_strips.cpp, core/lead_pads.cpp)
+    // The four mixer strips: drums, bass, samples, leads (core/channel_strips.cpp); given by the layout.
+    // (The first mention of a type here declares it in wf, keeping the controller's includes light.)
+    class SliderScript* Volume_Slider1 = nullptr;
+    SliderScript* Volume_Slider2 = nullptr;
+    SliderScript* Volume_Slider3 = nullptr;
+    SliderScript* Volume_Slider4 = nullptr;
+    std::array<SliderScript*, 4> Strips() const { return {Volume_Slider1, Volume_Slider2, Volume_Slider3, Volume_Slider4}; }
+    // Links strips 1-3 to the voices of their group and the lead strip to the lead pads' level.
+    void ConnectChannelStrips();
+    // The knob of strip 1-3 / of the lead strip turned to SliderVal.
+    void ROTATE_VOLUME_BUTTON(int strip, float SliderVal);
+    void ROTATE_LEAD_VOLUME_BUTTON(float SliderVal);
+    // The knob value strip 1-4 last applied (STRIP_VOLUMES keeps the four).
+    int Slider_integer_Value(int strip) const;
+    // Turns each strip's knob to its value in STRIP_VOLUMES (after a beat is loaded).
+    void ApplyStripVolumes();
+    // The four lead pads' sources play at min(VOL_VALUE ÷ 15, 0.99), never below 0; silent while the
+    // lead strip is muted.
+    void LEAD_VOLUME(int VOL_VALUE);
+
+    // The lead pads' sources (found on screen::kLeadPlayers) and whether each pad is held
+    // (core/lead_pads.cpp).
+    class AudioSource* LEAD_1_Audio = nullptr;
+    AudioSource* LEAD_2_Audio = nullptr;
+    AudioSource* LEAD_3_Audio = nullptr;
+    AudioSource* LEAD_4_Audio = nullptr;
+    std::array<bool, 4> LeadPlaying{};
+    bool& LEAD1_is_Playing = LeadPlaying[0];
+    bool& LEAD2_is_Playing = LeadPlaying[1];
+    bool& LEAD3_is_Playing = LeadPlaying[2];
+    bool& LEAD4_is_Playing = LeadPlaying[3];
+    // How long a released pad's sound takes to fade out.
+    static constexpr double kLeadReleaseSeconds = 0.005;
+    // Pad n held down (its lead set CRNT_SET 0-3) and let go; a press of a held pad is ignored.
+    void PLAY_LEAD_1_DOWN(int CRNT_SET) { PlayLeadDown(0, CRNT_SET); }
+    void PLAY_LEAD_2_DOWN(int CRNT_SET) { PlayLeadDown(1, CRNT_SET); }
+    void PLAY_LEAD_3_DOWN(int CRNT_SET) { PlayLeadDown(2, CRNT_SET); }
+    void PLAY_LEAD_4_DOWN(int CRNT_SET) { PlayLeadDown(3, CRNT_SET); }
+    void PLAY_LEAD_1_UP() { PlayLeadUp(0); }
+    void PLAY_LEAD_2_UP() { PlayLeadUp(1); }
+    void PLAY_LEAD_3_UP() { PlayLeadUp(2); }
+    void PLAY_LEAD_4_UP() { PlayLeadUp(3); }
+    // The same by pad 0-3: the pad's sound from its start, the lead set chosen, the effects panel opened.
+    void PlayLeadDown(int pad, int CRNT_SET);
+    void PlayLeadUp(int pad);
+    // The source of lead pad 0-3 (null when the screen has none).
+    AudioSource* LeadSource(int pad);
+
 private:
     static constexpr int kRowSoundCount = 3 * kRows;
     void ApplySession(const Session& session);

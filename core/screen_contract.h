@@ -177,4 +177,14 @@ inline constexpr std::string_view kVisualizers = "Visualizers";
 inline constexpr std::string_view kRhythmBars = "RhythmBars";
 inline constexpr std::string_view kSoundBarTag = "SoundBar";
 inline constexpr std::string_view kVisualizerFreq = "VisualizerFreq";
+
+// The mixer: a key in the top bar opens it over the grid; four channel strips (drums, bass, samples,
+// leads), each a knob with its value control and a mute and a solo key.
+inline constexpr std::string_view kMixerButton = "MixerButton";
+inline constexpr std::string_view kMixerPanel = "MixerPanel";
+inline constexpr std::string_view kCloseMixerButton = "CloseMixerButton";
+inline constexpr std::array<std::string_view, 4> kStripKnobs{"Volume_Slider1", "Volume_Slider2", "Volume_Slider3",
+                                                            "Volume_Slider4"};
+inline constexpr std::array<std::string_view, 4> kStripMutes{"MuteButton1", "MuteButton2", "MuteButton3", "MuteButton4"};
+inline constexpr std::array<std::string_view, 4> kStripSolos{"SoloButton1", "SoloButton2", "SoloButton3", "SoloButton4"};
 } // namespace wf::screen

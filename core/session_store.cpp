@@ -145,6 +145,7 @@ void GrooveboxEngine::ApplySession(const Session& session)
     SET_STEP_QUANTiTY = session.padStepCounts;
     LAST_STEP_QTY = session.lastStepCount;
     STRIP_VOLUMES = session.volumes;
+    ApplyStripVolumes();
     SET_TEMPO(session.tempo);
     // Every group plays the set it was saved with, at that set's own step count.
     SelectStoredSets(session.currentSets, session.currentPad);
@@ -307,7 +308,11 @@ void GrooveboxEngine::SAVE_VOLUME_VALUE(std::string N)
 
 void GrooveboxEngine::GET_VOLUME_VALUE(std::string N)
 {
-    if (const auto volumes = ReadPart(_services.store, N, LoadVolumes)) STRIP_VOLUMES = *volumes;
+    if (const auto volumes = ReadPart(_services.store, N, LoadVolumes))
+    {
+        STRIP_VOLUMES = *volumes;
+        ApplyStripVolumes();
+    }
 }
 
 void GrooveboxEngine::SAVE_TEMPO(std::string N)

@@ -77,7 +77,9 @@ bool NotificationManager::TakeReminders()
 
 void NotificationManager::Commit()
 {
-    if (!_store->Save()) Log::Warning("Reminders: the schedule could not be saved");
+    // On a desktop another program (the run at login) reads the schedule, so it is saved at once;
+    // elsewhere it goes with the store's next save.
+    if (_desktop && !_store->Save()) Log::Warning("Reminders: the schedule could not be saved");
 }
 
 void NotificationManager::NOTiFY_FUNCTiON()
@@ -88,8 +90,11 @@ void NotificationManager::NOTiFY_FUNCTiON()
         Invoke("NOTiFY_FUNCTiON", kGuardRetry, [this] { NOTiFY_FUNCTiON(); });
         return;
     }
-    ReminderSchedule(*_store).CancelAll();
-    Commit();
+    if (ReminderSchedule schedule(*_store); !schedule.Pending().empty())
+    {
+        schedule.CancelAll();
+        Commit();
+    }
     CancelInvoke("SET_NOTiFY_MSG");
     Invoke("SET_NOTiFY_MSG", kScheduleDelay, [this] { SET_NOTiFY_MSG(); });
 }

@@ -1,9 +1,10 @@
 // NotificationManager: reminds a user who stays away. At every start of the main screen it cancels
 // the reminders scheduled before and, two seconds later, schedules three for 2, 7 and 14 days later,
 // each a title and text from the table of the desktop's language, the rows in a shuffled order. The
-// schedule lives in the preference store; on the desktop `wubforge --deliver-reminders`, started at
-// login by an autostart entry this component keeps in place, shows them when they are due and the
-// groovebox is closed. The options panel's reminders key switches them off and on (message thread).
+// schedule lives in the preference store (saved at once on a desktop); there `wubforge
+// --deliver-reminders`, started at login by an autostart entry this component keeps in place, shows
+// them when they are due and the groovebox is closed. The options panel's reminders key switches them
+// off and on (message thread).
 #pragma once
 
 #include "platform/frame/behaviour.h"

@@ -52,6 +52,8 @@ class MixHistory final : public Behaviour, public MixTap
     // joined to the ones before it up to at least minValues values (a short block says little on its
     // own), at most out.size(). Returns how many it copied; none while fewer than minValues arrived.
     int LatestBlock(std::span<float> out, int minValues) const;
+    // True while the mix keeps arriving (a block within the last kStaleSeconds).
+    bool Fresh() const { return !Stale(); }
     // Blocks the FIFO could not take (the frame loop was too slow to collect them).
     std::uint64_t DroppedBlocks() const { return _dropped.load(std::memory_order_relaxed); }
 

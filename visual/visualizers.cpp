@@ -2,6 +2,7 @@
 
 #include "platform/screen/image_view.h"
 #include "platform/screen/theme.h"
+#include "recording/mix_levels.h"
 #include "visual/mix_history.h"
 #include "visual/rhythm_bars.h"
 #include "visual/visualizer_freq.h"
@@ -36,7 +37,8 @@ std::vector<ScreenObject*> AddBars(ScreenObject& parent, const VisualizerLayout:
 }
 } // namespace
 
-void AddVisualizers(ScreenObject& screen, AudioMixer& mixer, const VisualizerLayout& layout)
+void AddVisualizers(ScreenObject& screen, AudioMixer& mixer, const VisualizerLayout& layout,
+                    MixLevels* recorderBlocks)
 {
     auto made = std::make_unique<ScreenObject>(std::string(layout.holderName));
     int place = screen.ChildCount();
@@ -65,8 +67,12 @@ void AddVisualizers(ScreenObject& screen, AudioMixer& mixer, const VisualizerLay
     auto& meter = meterObject.AddComponent<VisualizerFreq>();
     meter.maxHeight = 4.0f;
     meter.sensitivity = 0.05f;
-    meter.mixBlock = [&history](std::span<float> out)
-    { return history.LatestBlock(out, VisualizerFreq::kMinLevels); };
+    meter.mixBlock = [&history, recorderBlocks](std::span<float> out)
+    {
+        if (recorderBlocks != nullptr && history.Fresh())
+            if (const int n = recorderBlocks->Read(out); n >= VisualizerFreq::kMinLevels) return n;
+        return history.LatestBlock(out, VisualizerFreq::kMinLevels);
+    };
     number = 1;
     for (const auto& run : layout.meterRuns)
     {

@@ -1,6 +1,8 @@
 // The visualizers of a screen: the spectrum bars (RhythmBars) and the 16-band level meter
-// (VisualizerFreq), fed by a final-mix tap of their own (MixHistory), built into runs of bars the
-// layout gives (message thread).
+// (VisualizerFreq), built into runs of bars the layout gives (message thread). The bars read a
+// final-mix tap of their own (MixHistory); the meter reads the recorder's last published block when
+// the screen has a recorder, and the tap's recent blocks joined when the device's blocks are too
+// short to fill its bands or there is no recorder.
 #pragma once
 
 #include <string_view>
@@ -9,6 +11,7 @@
 namespace wf
 {
 class AudioMixer;
+class MixLevels;
 class ScreenObject;
 
 struct VisualizerLayout
@@ -32,6 +35,8 @@ struct VisualizerLayout
     std::vector<Run> meterRuns;
 };
 
-// Adds the visualizers to `screen`; the mixer must outlive the screen. Bars take no touches.
-void AddVisualizers(ScreenObject& screen, AudioMixer& mixer, const VisualizerLayout& layout);
+// Adds the visualizers to `screen`; the mixer and the recorder's blocks (may be null) must outlive
+// the screen. Bars take no touches.
+void AddVisualizers(ScreenObject& screen, AudioMixer& mixer, const VisualizerLayout& layout,
+                    MixLevels* recorderBlocks = nullptr);
 } // namespace wf

@@ -58,7 +58,6 @@ TEST_F(NotificationManagerTest, AStartCancelsAtOnceAndSchedulesThreeTwoSecondsLa
     Start();
     loop.RunFrame();
     EXPECT_TRUE(Pending().empty()) << "the reminders of the last start are gone at once";
-    EXPECT_GE(store.saves, 1) << "and the store knows it";
     loop.RunFrames(2 * kFramesPerSecond - 2);
     EXPECT_TRUE(Pending().empty()) << "not before two seconds";
     loop.RunFrames(2);
@@ -152,6 +151,28 @@ TEST_F(NotificationManagerTest, TheOptionsKeySwitchesThemOffForGoodAndOnAgain)
     next.REMiNDERS_ON_OFF();
     EXPECT_EQ(Pending().size(), 3u) << "on again: three from now";
     EXPECT_EQ(key.Label(), "Reminders: on");
+}
+
+TEST_F(NotificationManagerTest, OnADesktopEachChangeOfTheScheduleIsSavedAtOnce)
+{
+    std::filesystem::create_directories(Desktop().dataFolder);
+    const int old[] = {0, 1, 2};
+    ReminderSchedule(store).ScheduleThree(now - 3 * kDay, MessagesEnglish, old);
+    NotificationManager& manager = Start(Desktop());
+    loop.RunFrame();
+    EXPECT_EQ(store.saves, 1) << "the cancelling, for the run at login to see";
+    loop.RunFrames(2 * kFramesPerSecond);
+    EXPECT_EQ(store.saves, 2) << "the new schedule";
+    manager.REMiNDERS_ON_OFF();
+    EXPECT_EQ(store.saves, 3) << "switched off";
+}
+
+TEST_F(NotificationManagerTest, ElsewhereTheScheduleGoesWithTheStoresNextSave)
+{
+    Start();
+    loop.RunFrames(3 * kFramesPerSecond);
+    EXPECT_EQ(Pending().size(), 3u);
+    EXPECT_EQ(store.saves, 0) << "nothing else reads it here, so it is not saved on its own";
 }
 
 TEST_F(NotificationManagerTest, OnADesktopTheLoginEntryComesWithTheScheduleAndGoesWhenSwitchedOff)

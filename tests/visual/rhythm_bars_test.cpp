@@ -86,7 +86,7 @@ TEST(RhythmBars, SilenceAfterAToneLetsEveryBarFallSteadilyToItsStub)
 TEST(RhythmBars, WithoutAnyTaggedBarItSaysSoAndStaysOff)
 {
     test::CapturedLog log;
-    test::VisualRig rig({}, {{0, 0, 320, 40, 16}});
+    test::VisualRig rig({.spectrumRuns = {}});
     EXPECT_FALSE(rig.Bars().Enabled());
     EXPECT_EQ(rig.Bars().numberOfBars, 0);
     EXPECT_EQ(log.Count("SoundBar"), 1);
@@ -97,7 +97,7 @@ TEST(RhythmBars, WithoutAnyTaggedBarItSaysSoAndStaysOff)
 TEST(RhythmBars, FewerBarsThanDrivenEndTheUpdateAtTheFirstMissingOne)
 {
     // 20 bars: the 16 bass bars and the first 4 treble bars exist.
-    test::VisualRig rig({{0, 0, 400, 40, 20}});
+    test::VisualRig rig({.spectrumRuns = {{0, 0, 400, 40, 20}}});
     ASSERT_EQ(rig.Bars().numberOfBars, 20);
     rig.Play(test::SineClip(67 * kBinHertz, kToneFrames)); // the first treble bar's bin
     rig.Run(30);

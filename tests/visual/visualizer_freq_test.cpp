@@ -5,6 +5,7 @@
 #include "support/case_name.h"
 #include "visual_rig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -168,5 +169,40 @@ TEST(Meter, FollowsTheFinalMixAndRestsWhenItFallsSilent)
     for (std::size_t k = 0; k < meter.rects.size(); ++k)
         EXPECT_FLOAT_EQ(meter.rects[k]->ScaleY(), 1.0f) << "bar " << k;
 }
+struct SourceCase
+{
+    const char* name;
+    int blockFrames;
+    bool recorder;
+    std::size_t values; // what the meter reads each frame
+};
+
+class MeterSource : public ::testing::TestWithParam<SourceCase>
+{
+};
+
+// The meter reads the recorder's last block when there is a recorder and its blocks fill the bands;
+// blocks too short for that (a small device buffer) are joined from the recent mix, so the meter
+// moves with every buffer size.
+TEST_P(MeterSource, ReadsAWholeBlockOfTheMixWhateverTheDevicesBufferSize)
+{
+    const SourceCase c = GetParam();
+    test::VisualRig rig({.blockFrames = c.blockFrames, .recorder = c.recorder});
+    VisualizerFreq& meter = rig.Meter();
+    rig.Play(test::ConstantClip(48000, 0.5f));
+    rig.Run(10);
+    EXPECT_EQ(meter.audioLevels.size(), c.values);
+    EXPECT_GT(meter.rects[15]->ScaleY(), 1.0f);
+    EXPECT_TRUE(
+        std::all_of(meter.audioLevels.begin(), meter.audioLevels.end(), [](float v) { return v == 0.5f; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, MeterSource,
+                         ::testing::Values(SourceCase{"Recorder 1024 frames", 1024, true, 2048},
+                                           SourceCase{"Recorder 256 frames", 256, true, 512},
+                                           SourceCase{"Recorder 64 frames", 64, true, 512},
+                                           SourceCase{"No recorder 64 frames", 64, false, 512},
+                                           SourceCase{"No recorder 1024 frames", 1024, false, 2048}),
+                         [](const auto& info) { return test::CaseName(info.param.name); });
 } // namespace
 } // namespace wf
