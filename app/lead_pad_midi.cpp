@@ -1,12 +1,15 @@
 #include "app/lead_pad_midi.h"
 
 #include "core/groovebox_engine.h"
+#include "platform/juce_pch.h"
 
 namespace wf
 {
 void LeadPadMidi::Start()
 {
-    _input.OpenAll();
+    // Only the running app plays from MIDI: a headless render or screenshot leaves the devices alone.
+    if (juce::JUCEApplicationBase::getInstance() != nullptr)
+        _input.OpenAll();
 }
 
 void LeadPadMidi::Update()
