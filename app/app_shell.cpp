@@ -97,6 +97,7 @@ struct AppShell::BackKey final : juce::KeyListener
     {
         return surface.keyPressed(key);
     }
+    bool keyStateChanged(bool, juce::Component*) override { return HandleMainScreenKeyState(surface.Stage()); }
     DesignSurface& surface;
 };
 

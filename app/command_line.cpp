@@ -39,6 +39,56 @@ CLI::Validator Seconds(double low, double high)
         "SECONDS in [" + Number(low) + " - " + Number(high) + "]", "seconds");
 }
 
+// ---- Saved beats: rendering one, and moving one between its slot and a beat file -------------------
+
+void AddBeatRenderOptions(CLI::App& render, CommandLine::Render& options)
+{
+    render.add_option("--slot", options.slot, "Render saved beat N (1 to 36) of the data folder")
+        ->check(CLI::Range(1, 36));
+    render.add_option("--beat", options.beat, "Render the beat in this beat file (JSON)")
+        ->check(NotEmpty("a file name"));
+    render.add_option("--loops", options.loops, "Length in whole loops of the beat instead of seconds")
+        ->check(CLI::Range(1, 10000));
+    render.add_flag(
+        "--loop-exact", options.loopExact,
+        "Fold what still sounds after the last loop into the start, so the file loops seamlessly");
+    render
+        .add_option("--stems", options.stems,
+                    "Also write drums.wav, bass.wav and samples.wav into this folder")
+        ->check(NotEmpty("a folder name"));
+}
+
+// Exactly one beat to render, and length options that fit it.
+void CheckRenderChoice(const CommandLine::Render& options)
+{
+    const int chosen = (options.demo ? 1 : 0) + (options.slot ? 1 : 0) + (options.beat ? 1 : 0);
+    if (chosen != 1) throw CLI::ValidationError("render", "give one of --demo, --slot N or --beat FILE");
+    if (options.demo && (options.loops > 0 || options.loopExact || options.stems))
+        throw CLI::ValidationError(
+            "render", "the demo renders by --seconds only (no --loops, --loop-exact or --stems)");
+    if (options.loopExact && options.loops == 0)
+        throw CLI::ValidationError("--loop-exact", "needs --loops K: only whole loops can loop seamlessly");
+}
+
+void AddBeatCommand(CLI::App& cli, CommandLine::Beat& beat)
+{
+    CLI::App* command = cli.add_subcommand("beat", "Move a saved beat between its slot and a beat file");
+    command->fallthrough();
+    command->require_subcommand(1);
+    CLI::App* out = command->add_subcommand("export", "Write saved beat N into a beat file");
+    out->add_option("--slot", beat.slot, "The slot, 1 to 36")->required()->check(CLI::Range(1, 36));
+    out->add_option("--out", beat.file, "Beat file to write (JSON)")
+        ->required()
+        ->check(NotEmpty("a file name"));
+    out->callback([&beat] { beat.action = CommandLine::Beat::Action::Export; });
+    CLI::App* in = command->add_subcommand("import", "Save the beat of a beat file into slot N");
+    in->add_option("file", beat.file, "Beat file to read (JSON)")->required()->check(NotEmpty("a file name"));
+    in->add_option("--slot", beat.slot, "The slot, 1 to 36 (what it held is replaced)")
+        ->required()
+        ->check(CLI::Range(1, 36));
+    in->callback([&beat] { beat.action = CommandLine::Beat::Action::Import; });
+}
+
 void AddOptions(CLI::App& cli, CommandLine& result)
 {
     cli.set_version_flag("--version", std::string("wubforge ") + WUBFORGE_VERSION);
@@ -71,11 +121,12 @@ void AddOptions(CLI::App& cli, CommandLine& result)
     render->add_flag("--demo", result.render.demo, "Render the demonstration beat");
     render->add_option("--seconds", result.render.seconds, "Length to render in seconds")->check(Seconds(0.1, 3600.0));
     render->add_option("--out", result.render.out, "WAV file to write")->required()->check(NotEmpty("a file name"));
+    AddBeatRenderOptions(*render, result.render);
     render->callback([&result] {
         result.render.requested = true;
-        if (!result.render.demo)
-            throw CLI::ValidationError("render", "give --demo (the demonstration beat is what this build renders)");
+        CheckRenderChoice(result.render);
     });
+    AddBeatCommand(cli, result.beat);
 }
 
 template <typename Parse>

@@ -25,8 +25,32 @@ struct CommandLine
         bool demo = false;   // the demonstration beat (the only beat this build renders)
         double seconds = 30.0;
         std::filesystem::path out;
+
+        // A saved beat instead of the demo: slot 1-36 of the data folder's store, or a beat file;
+        // its length in whole loops instead of seconds, folded to loop seamlessly, with one WAV per
+        // group in a folder beside the mix.
+        std::optional<int> slot;
+        std::optional<std::filesystem::path> beat;
+        int loops = 0;
+        bool loopExact = false;
+        std::optional<std::filesystem::path> stems;
     };
     Render render;
+
+    // `wubforge beat export --slot N --out FILE.json` / `wubforge beat import FILE.json --slot N`.
+    struct Beat
+    {
+        enum class Action
+        {
+            None,
+            Export,
+            Import
+        };
+        Action action = Action::None;
+        int slot = 0;
+        std::filesystem::path file; // written by an export, read by an import
+    };
+    Beat beat;
 
     // Set when the process should end at once with this code (help, version, a bad option).
     std::optional<int> exitCode;

@@ -8,10 +8,29 @@
 #include "platform/screen/button_view.h"
 #include "platform/screen/scroll_view.h"
 
+#include <array>
+
 namespace wf
 {
 namespace
 {
+// The keys that hold lead pads 1-4, as a row under the left hand.
+constexpr std::array<char, 4> kLeadKeys = {'a', 's', 'd', 'f'};
+
+// Which lead pads the keyboard holds, so a key let go releases only what it pressed.
+class HeldLeadKeys final : public Behaviour
+{
+public:
+    std::array<bool, 4> held{};
+};
+
+HeldLeadKeys& HeldKeysOf(GrooveboxEngine& engine)
+{
+    if (auto* keys = engine.Owner().GetComponent<HeldLeadKeys>())
+        return *keys;
+    return engine.Owner().AddComponent<HeldLeadKeys>();
+}
+
 GridPager* PagerOf(ScreenObject& mainScreen)
 {
     ScreenObject* view = mainScreen.FindByName(screen::kGridScroll);
@@ -37,12 +56,46 @@ bool HandleMainScreenKey(ScreenObject& mainScreen, const juce::KeyPress& key)
             pager->MovePage(key == juce::KeyPress::rightKey ? 1 : -1);
         return true;
     }
+    const juce::juce_wchar typed = key.getTextCharacter() != 0 ? key.getTextCharacter() : key.getKeyCode();
+    const auto character = static_cast<char>(juce::CharacterFunctions::toLowerCase(typed));
+    for (std::size_t pad = 0; pad < kLeadKeys.size(); ++pad)
+        if (typed < 128 && character == kLeadKeys[pad] && !key.getModifiers().isCommandDown() && !key.getModifiers().isCtrlDown())
+        {
+            // The key repeats while held; the controller ignores a press of a pad already playing.
+            HeldKeysOf(*engine).held[pad] = true;
+            engine->PlayLeadDown(static_cast<int>(pad), static_cast<int>(pad));
+            return true;
+        }
     if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
     {
         engine->SetTempoTo(engine->CURRENT_TEMPO + (key == juce::KeyPress::upKey ? 1 : -1));
         return true;
     }
     return false;
+}
+
+bool HandleMainScreenKeyState(ScreenObject& stage, const std::function<bool(int keyCode)>& isDown)
+{
+    GrooveboxEngine* engine = FindMainScreenParts(stage).engine;
+    if (engine == nullptr)
+        return false;
+    const auto down = [&isDown](char c) {
+        const int codes[2] = {c, c - 'a' + 'A'};
+        for (int code : codes)
+            if (isDown ? isDown(code) : juce::KeyPress::isKeyCurrentlyDown(code))
+                return true;
+        return false;
+    };
+    bool released = false;
+    HeldLeadKeys& keys = HeldKeysOf(*engine);
+    for (std::size_t pad = 0; pad < kLeadKeys.size(); ++pad)
+        if (keys.held[pad] && !down(kLeadKeys[pad]))
+        {
+            keys.held[pad] = false;
+            engine->PlayLeadUp(static_cast<int>(pad));
+            released = true;
+        }
+    return released;
 }
 
 void HandleMainScreenBack(ScreenObject& mainScreen)

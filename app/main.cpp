@@ -2,6 +2,7 @@
 #include "app/app_shell.h"
 #include "app/application.h"
 #include "app/audio_setup.h"
+#include "app/beat_command.h"
 #include "app/command_line.h"
 #include "app/render_command.h"
 #include "platform/data_folder.h"
@@ -29,6 +30,8 @@ int main(int argc, char* argv[])
         return 1;
     wf::Log::SetFile(wf::DataFolder::File("wubforge.log"));
 
+    if (commandLine.beat.action != wf::CommandLine::Beat::Action::None)
+        return wf::RunBeatCommand(commandLine.beat);
     if (commandLine.deliverReminders)
         return wf::RunReminderDelivery();
     if (commandLine.render.requested)

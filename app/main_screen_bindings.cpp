@@ -1,5 +1,7 @@
 #include "app/main_screen_bindings.h"
 
+#include "app/effects_panel_layout.h"
+#include "app/mixer_layout.h"
 #include "core/groovebox_engine.h"
 #include "app/main_screen_pictures.h"
 #include "core/screen_contract.h"
@@ -96,6 +98,8 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     if (auto* dial = dynamic_cast<DragDial*>(root.FindByName(screen::kTempoDial)))
         dial->onSteps = [e](int steps) { e->SetTempoTo(e->CURRENT_TEMPO + steps); };
     OnPress(root, screen::kClearButton, [e] { e->CLEAR_SEQUENCE_STEPS(); });
+    OnPress(root, screen::kEffectsButton, [e] { e->FX_ON_OFF(); });
+    BindEffectsPanel(root, engine);
 
     OnPress(root, screen::kOptionsButton, [e] { e->OPTiON_PANEL_ONOFF(); });
     OnPress(root, screen::kCloseOptionsButton, [e] { e->OPTiON_PANEL_ONOFF(); });
@@ -109,6 +113,7 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     });
     // On the root: the options panel itself is hidden until opened, and hidden objects do not start.
     root.AddComponent<OptionLinks>(engine);
+    BindMixerAndLeadPads(root, engine);
 
     for (int set = 0; set < kSets; ++set)
     {
@@ -126,6 +131,7 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
             e->STEP_CONTROL_FOR_SETS();
         });
     }
+    engine.BindSoundPickers(root);
 }
 } // namespace wf
 

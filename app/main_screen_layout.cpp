@@ -1,14 +1,17 @@
 #include "app/main_screen_layout.h"
 
+#include "app/effects_panel_layout.h"
 #include "app/grid_geometry.h"
 #include "app/grid_pager.h"
 #include "app/main_screen_bindings.h"
 #include "app/main_screen_pictures.h"
 #include "app/main_screen_voices.h"
 #include "app/saved_beats_panel.h"
+#include "app/mixer_layout.h"
 #include "app/screen_builders.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
+#include "engine/lead_play.h"
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
@@ -93,9 +96,13 @@ void BuildTopBar(ScreenObject& root)
     float x = 30;
     for (const auto& [name, picture] : transport)
     {
-        Key(root, Name(name), x, 15, 180, 120, picture);
-        x += 195;
+        Key(root, Name(name), x, 15, 120, 120, picture);
+        x += 130;
     }
+    // The effects panel's key, beside the transport.
+    auto& fx = Key(root, Name(screen::kEffectsButton), x, 15, 90, 120);
+    Label(fx, Name(screen::kEffectsButtonText), "FX", 0, 0, 90, 120, 40, Theme::kText, true)
+        .setInterceptsMouseClicks(false, false);
     // Tempo and step count: big numbers between their down and up keys.
     const struct
     {
@@ -250,10 +257,7 @@ void BuildRecordingPanels(ScreenObject& root, RecordingServices* recording)
 
 void BuildLaterPanels(ScreenObject& root, RecordingServices* recording)
 {
-    auto& fx = Overlay(root, Name(screen::kEffectsPanel), kGridX - 12, kGridY - 10, 1650, kRowsHeight + kScrollBar + 20);
-    Label(fx, Name(screen::kEffectsTitle), "Beat Set 1", 30, 14, 600, 60, 44, Theme::kText, true, juce::Justification::centredLeft);
-    fx.AddChild<ScreenObject>(Name(screen::kEffectsAddOns)).SetRect(30, 90, 1590, 110);
-    fx.SetShown(false);
+    BuildEffectsPanel(root);
 
     const struct
     {
@@ -314,7 +318,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     // Sound first: the controller and the layout refer to the voices.
     auto& voiceHolder = root->AddChild<ScreenObject>(Name(screen::kVoices));
     const std::array<Sequencer*, 18> voices = BuildRowVoices(voiceHolder, mixer);
-    BuildLeadPlayers(*root, mixer);
+    const std::array<Lead_Play*, 4> leadPlayers = BuildLeadPlayers(*root, mixer);
 
     BuildTopBar(*root);
     std::array<ImageView*, 6> stripes{};
@@ -326,6 +330,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     // Reminders for a user who stays away; only the real app on a desktop puts up the login entry.
     AddReminders(*root, context.store, context.device == &SystemDeviceServices(), screen::kRemindersButton);
     BuildNotice(*root);
+    BuildMixer(*root);
 
     auto& controller = root->AddChild<ScreenObject>(Name(screen::kControllerObject), Name(screen::kControllerTag));
     GrooveboxEngine::Services services;
@@ -341,9 +346,12 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
         engine.BASS_sequencer[row] = voices[6 + row];
         engine.SAMPLE_sequencer[row] = voices[12 + row];
     }
+    for (std::size_t pad = 0; pad < leadPlayers.size(); ++pad)
+        engine.LEAD_sequencer[pad] = leadPlayers[pad];
     InstallMainScreenLooks(engine);
     auto& driver = controller.AddComponent<SequencerDriver>();
     SetUpMasterTransport(driver, voices);
+    engine.BuildSoundPickers(*root, mixer);
     BindMainScreen(*root, engine, driver);
     if (context.recording != nullptr)
         BindRecording(*root, engine, *context.recording);

@@ -161,6 +161,15 @@ void InstallMainScreenLooks(GrooveboxEngine& engine)
     engine.LBtn_PAUSED.apply = [](ScreenObject& o) { ColourPaused(o); };
     engine.Pad_Active.apply = [](ScreenObject& o) { ColourPadFace(o, true); };
     engine.Pad_Default.apply = [](ScreenObject& o) { ColourPadFace(o, false); };
+    // An effect's ON key glows in the "on" green while its effect plays.
+    engine.Btn_ON.apply = [](ScreenObject& o) {
+        if (auto* key = dynamic_cast<ButtonView*>(&o))
+            key->SetColours(juce::Colour(0xff34451f), juce::Colour(0xff4a6330));
+    };
+    engine.Btn_OFF.apply = [](ScreenObject& o) {
+        if (auto* key = dynamic_cast<ButtonView*>(&o))
+            key->SetColours(Theme::kRaised, Theme::kAccent.darker(0.2f));
+    };
     for (auto& look : engine.Step_On)
         look.apply = [](ScreenObject& o) {
             if (auto* step = dynamic_cast<StepButton*>(&o))

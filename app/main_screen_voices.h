@@ -22,9 +22,9 @@ class SequencerDriver;
 // A minor; four chords of A minor, a pad and a voice.
 extern const std::array<std::array<std::string_view, 6>, 3> kFirstRowSounds;
 
-// Volume every voice starts with until the channel strips set theirs: 6 of 15 leaves the full
-// mix of eighteen rows of the bank headroom.
-inline constexpr float kStartVolume = 6.0f / 15.0f;
+// Volume every voice and lead pad starts with: the channel strips' starting knob value 8 on their
+// scale of 15.
+inline constexpr float kStartVolume = 8.0f / 15.0f;
 // Tempo the voices and the master transport start with.
 inline constexpr int kStartTempo = 120;
 // How many tails may ring at once: drums ring over each other (a cymbal lasts many steps), bass

@@ -1,6 +1,7 @@
 #include "app/render_command.h"
 
 #include "app/main_screen_layout.h"
+#include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
@@ -13,11 +14,19 @@
 #include "platform/log.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/theme.h"
+#include "platform/data_folder.h"
+#include "platform/files.h"
 #include "platform/preference_store.h"
+#include "platform/preferences.h"
+#include "store/beat_file.h"
+#include "store/beat_slots.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
+#include <optional>
 
 namespace wf
 {
@@ -68,6 +77,35 @@ bool AnyRowSounds(const MainScreenParts& parts)
                     return true;
     return false;
 }
+
+// The real main screen without a window, over its own final mix (with the app's limiter), offline
+// device and manual frame loop; the renders play it.
+struct OfflineMainScreen
+{
+    explicit OfflineMainScreen(PreferenceStore& store)
+        : mixer(kSampleRate, kChannels, 1024), device(mixer, kBlockFrames),
+          loop(std::make_unique<ManualClock>(1.0 / kFramesPerSecond))
+    {
+        mixer.SetLimiterEnabled(true); // the same final mix the app plays
+        stage.setBounds(0, 0, Theme::kDesignWidth, Theme::kDesignHeight);
+        MainScreenContext context;
+        context.mixer = &mixer;
+        context.store = &store;
+        screen = &stage.AdoptChild(BuildMainScreen(context));
+        screen->Stretch();
+        parts = FindMainScreenParts(*screen);
+    }
+    ~OfflineMainScreen() { stage.RemoveAllChildren(); }
+    OfflineMainScreen(const OfflineMainScreen&) = delete;
+    OfflineMainScreen& operator=(const OfflineMainScreen&) = delete;
+
+    AudioMixer mixer;
+    OfflineAudioDevice device;
+    FrameLoop loop;
+    ScreenObject stage{"Stage"};
+    ScreenObject* screen = nullptr;
+    MainScreenParts parts;
+};
 
 std::vector<DemoTap> MakeDemoBeat()
 {
@@ -144,28 +182,17 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     }
 
     const auto started = std::chrono::steady_clock::now();
-    AudioMixer mixer(kSampleRate, kChannels, 1024);
-    mixer.SetLimiterEnabled(true); // the same final mix the app plays
-    OfflineAudioDevice device(mixer, kBlockFrames);
-    FrameLoop loop(std::make_unique<ManualClock>(1.0 / kFramesPerSecond));
     MemoryPreferenceStore store;
-    ScreenObject stage("Stage");
-    stage.setBounds(0, 0, Theme::kDesignWidth, Theme::kDesignHeight);
-    {
-        MainScreenContext context;
-        context.mixer = &mixer;
-        context.store = &store;
-        ScreenObject& screen = stage.AdoptChild(BuildMainScreen(context));
-        screen.Stretch();
-    }
-    ScreenObject& screen = *stage.Child(0);
-    const MainScreenParts parts = FindMainScreenParts(screen);
+    OfflineMainScreen offline(store);
+    ScreenObject& screen = *offline.screen;
+    const MainScreenParts& parts = offline.parts;
+    FrameLoop& loop = offline.loop;
+    OfflineAudioDevice& device = offline.device;
     if (!AnyRowSounds(parts))
     {
         // Without a single sound the file would hold nothing but silence: keep the old one instead.
         report.problem = "none of the beat's sounds could be loaded from " + ClipLoader::ResourcesFolder().string();
         wav.Abandon();
-        stage.RemoveAllChildren();
         return report;
     }
 
@@ -203,7 +230,6 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     report.ok = wav.Close();
     if (!report.ok)
         report.problem = wav.Problem();
-    stage.RemoveAllChildren();
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     report.frames = rendered;
     report.seconds = static_cast<double>(rendered) / kSampleRate;
@@ -211,9 +237,236 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     return report;
 }
 
+// ---- Rendering a saved beat ----------------------------------------------------------------------
+
+namespace
+{
+constexpr int kStartFrames = 600;        // the transport starts within ten seconds of frames
+// A loop-exact render first plays the beat round for this long (in whole loops) and keeps none of it,
+// so its first loop already holds what rings on from the loops before, as every loop after it does.
+constexpr double kRingSeconds = 10.0;
+constexpr std::array<const char*, 3> kStemNames = {"drums.wav", "bass.wav", "samples.wav"};
+
+// Loads saved beat `slot` as the saved-beats panel does and waits for its row sounds; empty when the
+// beat is ready to play from its first step, else why not.
+std::string LoadBeat(OfflineMainScreen& offline, int slot)
+{
+    GrooveboxEngine* engine = offline.parts.engine;
+    SequencerDriver* driver = offline.parts.driver;
+    if (engine == nullptr || driver == nullptr) return "the main screen has no controller";
+    // No audio is rendered until the beat is in place, so its first step falls on the first frame.
+    for (int frame = 0; frame < kStartFrames && !driver->IsPlaying(); ++frame)
+        offline.loop.RunFrame();
+    if (!driver->IsPlaying()) return "the transport did not start";
+    if (!engine->GET_PROGRESS(slot)) return "Saved Beat " + std::to_string(slot) + " is empty";
+    while (engine->RestoringRowSounds())
+        offline.loop.RunFrame();
+    if (!AnyRowSounds(offline.parts))
+        return "none of the beat's sounds could be loaded from " + ClipLoader::ResourcesFolder().string();
+    return {};
+}
+
+// One loop of the loaded beat in frames: the voices' step length (a sixteenth note at the tempo)
+// times the steps after which every group that plays something is back at its first step.
+double LoopFrames(OfflineMainScreen& offline)
+{
+    PatternModel& patterns = offline.parts.engine->Patterns();
+    long long steps = 0;
+    for (Group group : kPlayingGroups)
+    {
+        const Sequencer* voice = offline.parts.voices[PlayingIndexOf(group) * kRows];
+        if (voice == nullptr || patterns.OnSteps(group, patterns.CurrentSet(group)) == 0) continue;
+        const long long count = std::max(1, voice->signatureLo.load());
+        steps = steps == 0 ? count : std::lcm(steps, count);
+    }
+    const Sequencer& first = *offline.parts.voices[0];
+    if (steps == 0) steps = std::max(1, first.signatureLo.load());
+    const double rate = first.SampleRate() > 0.0 ? first.SampleRate() : kSampleRate;
+    const double step =
+        rate * 60.0 / std::max(1, first.bpm.load()) * first.SAMPLE_RATE_MULTiPLiER.load() / 16.0;
+    return std::max(1.0, step) * static_cast<double>(steps);
+}
+
+// One pass over the beat into `out`: every group, or `solo` alone.
+bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& options, std::optional<Group> solo,
+                const std::filesystem::path& out, BeatRenderReport& report)
+{
+    WavWriter wav;
+    if (!wav.Open(out, static_cast<int>(kSampleRate), kChannels))
+    {
+        report.problem = wav.Problem();
+        return false;
+    }
+    OfflineMainScreen offline(store);
+    const auto fail = [&](std::string problem)
+    {
+        report.problem = std::move(problem);
+        wav.Abandon();
+        return false;
+    };
+    if (std::string problem = LoadBeat(offline, slot); !problem.empty()) return fail(problem);
+    for (std::size_t v = 0; v < offline.parts.voices.size(); ++v)
+        if (solo && kPlayingGroups[v / kRows] != *solo && offline.parts.voices[v] != nullptr)
+            offline.parts.voices[v]->MuteInternal(true);
+
+    const double loop = LoopFrames(offline);
+    report.loopSeconds = loop / kSampleRate;
+    const double length = options.loops > 0 ? loop * options.loops : options.seconds * kSampleRate;
+    if (!(length <= kMaxRenderSeconds * kSampleRate))
+    {
+        char why[160];
+        std::snprintf(why, sizeof why, "that is %.0f s of audio (one loop lasts %.1f s), more than the %.0f s a render may last",
+                      length / kSampleRate, report.loopSeconds, kMaxRenderSeconds);
+        return fail(why);
+    }
+    // Whole loops of the beat played before the file starts, so its end runs on into its start.
+    const double rounds = options.loopExact ? std::max(1.0, std::ceil(kRingSeconds / report.loopSeconds)) : 0.0;
+    const auto start = static_cast<std::int64_t>(std::llround(rounds * loop));
+    const auto end = std::max(start + 1, static_cast<std::int64_t>(std::llround(rounds * loop + length)));
+    std::vector<float> block(static_cast<std::size_t>(kBlockFrames * kChannels));
+    std::int64_t rendered = 0;
+    for (int frame = 0; rendered < end && wav.IsOpen(); ++frame)
+    {
+        offline.loop.RunFrame();
+        const std::int64_t due = std::min(end, (static_cast<std::int64_t>(frame) + 1) *
+                                                   static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond);
+        while (rendered < due)
+        {
+            const std::int64_t until = rendered < start ? std::min(due, start) : due;
+            const auto n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, until - rendered));
+            offline.device.RenderInto(block.data(), n);
+            const bool kept = rendered >= start;
+            rendered += n;
+            if (!kept)
+                continue;
+            for (int i = 0; i < n * kChannels; ++i)
+                report.peak = std::max(report.peak, std::abs(block[static_cast<std::size_t>(i)]));
+            if (!wav.Write(block.data(), n))
+                break; // a full disk: the rest would not fit either
+        }
+    }
+    report.clipped = wav.ClippedValues();
+    report.ok = wav.Close();
+    if (!report.ok) report.problem = wav.Problem();
+    report.frames = rendered - start;
+    report.seconds = static_cast<double>(report.frames) / kSampleRate;
+    return report.ok;
+}
+
+void PrintRender(const RenderReport& report, const std::string& what, const std::filesystem::path& out)
+{
+    std::printf("Rendered %.1f s of %s (48000 Hz, stereo, 16-bit) to %s\n", report.seconds, what.c_str(),
+                out.string().c_str());
+    std::printf("Took %.3f s: %.0fx real time; peak %.1f dBFS%s\n", report.wallSeconds,
+                report.realTimeMultiple, 20.0 * std::log10(std::max(1e-9f, report.peak)),
+                report.clipped > 0 ? (", " + std::to_string(report.clipped) + " values clipped").c_str()
+                                   : "");
+}
+
+int RunBeatRender(const CommandLine::Render& options)
+{
+    BeatRenderOptions how;
+    how.seconds = options.seconds;
+    how.loops = options.loops;
+    how.loopExact = options.loopExact;
+    how.stems = options.stems.value_or(std::filesystem::path());
+    BeatRenderReport report;
+    std::string what;
+    if (options.slot)
+    {
+        Preferences store(DataFolder::File("preferences.db"));
+        report = RenderSavedBeat(store, *options.slot, how, options.out);
+        what = "Saved Beat " + std::to_string(*options.slot);
+    }
+    else
+    {
+        report = RenderBeatFile(*options.beat, how, options.out);
+        what = options.beat->filename().string();
+    }
+    if (!report.ok)
+    {
+        std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n", options.out.string().c_str(),
+                     report.problem.c_str());
+        return 1;
+    }
+    if (options.loops > 0)
+    {
+        char loops[80];
+        std::snprintf(loops, sizeof loops, " (%d loops of %.2f s%s)", options.loops, report.loopSeconds,
+                      options.loopExact ? ", loop-exact" : "");
+        what += loops;
+    }
+    PrintRender(report, what, options.out);
+    if (report.stems > 0)
+        std::printf("Stems: drums.wav, bass.wav and samples.wav in %s\n", how.stems.string().c_str());
+    return 0;
+}
+} // namespace
+
+BeatRenderReport RenderSavedBeat(PreferenceStore& store, int slot, const BeatRenderOptions& options,
+                                 const std::filesystem::path& out)
+{
+    BeatRenderReport report;
+    const auto started = std::chrono::steady_clock::now();
+    if (options.loopExact && options.loops <= 0)
+    {
+        report.problem = "a loop-exact render needs a number of loops";
+        return report;
+    }
+    if (!beat_slots::HoldsBeat(store, slot))
+    {
+        report.problem = "Saved Beat " + std::to_string(slot) + " is empty";
+        return report;
+    }
+    if (!RenderPass(store, slot, options, std::nullopt, out, report)) return report;
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    report.realTimeMultiple = report.wallSeconds > 0 ? report.seconds / report.wallSeconds : 0.0;
+    if (options.stems.empty()) return report;
+    std::error_code error;
+    std::filesystem::create_directories(options.stems, error);
+    for (Group group : kPlayingGroups)
+    {
+        const char* name = kStemNames[PlayingIndexOf(group)];
+        BeatRenderReport stem;
+        if (error || !RenderPass(store, slot, options, group, options.stems / name, stem))
+        {
+            report.ok = false;
+            report.problem = std::string("the stem ") + name +
+                             " was not saved: " + (error ? error.message() : stem.problem);
+            return report;
+        }
+        ++report.stems;
+    }
+    return report;
+}
+
+BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRenderOptions& options,
+                                const std::filesystem::path& out)
+{
+    BeatRenderReport report;
+    const std::optional<Bytes> bytes = Files::ReadAll(beat);
+    if (!bytes)
+    {
+        report.problem = beat.string() + " can not be read";
+        return report;
+    }
+    const beat_file::ReadResult read =
+        beat_file::Read(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!read.session)
+    {
+        report.problem = beat.string() + " is not a beat: " + read.error;
+        return report;
+    }
+    // The beat plays from a slot of a store of its own, loaded as any saved beat is.
+    MemoryPreferenceStore store;
+    beat_slots::Save(store, beat_slots::kFirst, *read.session, "");
+    return RenderSavedBeat(store, beat_slots::kFirst, options, out);
+}
+
 int RunRenderCommand(const CommandLine::Render& options)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    if (!options.demo) return RunBeatRender(options);
     const RenderReport report = RenderDemo(options.seconds, options.out);
     if (!report.ok)
     {
@@ -221,11 +474,7 @@ int RunRenderCommand(const CommandLine::Render& options)
                      report.problem.c_str());
         return 1;
     }
-    std::printf("Rendered %.1f s of the demo beat (48000 Hz, stereo, 16-bit) to %s\n", report.seconds,
-                options.out.string().c_str());
-    std::printf("Took %.3f s: %.0fx real time; peak %.1f dBFS%s\n", report.wallSeconds, report.realTimeMultiple,
-                20.0 * std::log10(std::max(1e-9f, report.peak)),
-                report.clipped > 0 ? (", " + std::to_string(report.clipped) + " values clipped").c_str() : "");
+    PrintRender(report, "the demo beat", options.out);
     return 0;
 }
 } // namespace wf

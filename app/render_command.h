@@ -14,6 +14,7 @@
 
 namespace wf
 {
+class PreferenceStore;
 class ScreenObject;
 
 struct RenderReport
@@ -47,6 +48,36 @@ bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap);
 // onFrame, when given, runs after every frame (tests and benchmarks look at the screen there).
 RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
                         const std::function<void(ScreenObject& mainScreen, int frame)>& onFrame = {});
+
+// ---- Rendering a saved beat ------------------------------------------------------------------------
+// The beat is loaded into the real main screen as the saved-beats panel loads it, and plays from its
+// first step; one loop lasts until every playing group is back at its first step together.
+
+// How long a saved beat is rendered and what is written beside the mix.
+struct BeatRenderOptions
+{
+    double seconds = 30.0; // the length when `loops` is 0
+    int loops = 0;         // whole loops instead
+    // The file loops seamlessly: it starts with what rings on from the loop before (the tails of its
+    // own last loop), as the beat sounds once it has gone round (needs `loops`).
+    bool loopExact = false;
+    // When given: drums.wav, bass.wav and samples.wav there, each one group alone, sample-aligned.
+    std::filesystem::path stems;
+};
+inline constexpr double kMaxRenderSeconds = 3600.0;
+
+struct BeatRenderReport : RenderReport
+{
+    double loopSeconds = 0.0; // one loop of the beat
+    int stems = 0;            // stem files written
+};
+
+// Renders saved beat `slot` of `store` into out (48000 Hz, stereo, 16-bit).
+BeatRenderReport RenderSavedBeat(PreferenceStore& store, int slot, const BeatRenderOptions& options,
+                                 const std::filesystem::path& out);
+// Renders the beat of a beat file; a file that is not a beat gives the reason as the problem.
+BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRenderOptions& options,
+                                const std::filesystem::path& out);
 
 // The command: renders, prints the length and the multiple of real time; returns the exit code.
 int RunRenderCommand(const CommandLine::Render& options);

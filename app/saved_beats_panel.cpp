@@ -119,6 +119,12 @@ void SavedBeats::Say(std::string message)
     if (auto* line = dynamic_cast<TextView*>(Find(screen::kSavedBeatsMessage))) line->SetText(_message);
 }
 
+void SavedBeats::Tell(const beat_transfer::Result& result)
+{
+    Log::Write(result.ok ? LogLevel::Info : LogLevel::Warning, result.message);
+    Say(result.message);
+}
+
 void SavedBeats::SAVE_LOAD_SESSiON()
 {
     Animator* animator = SAVED_BEATS_PANEL_ANiMATOR;
@@ -130,15 +136,15 @@ void SavedBeats::SAVE_LOAD_SESSiON()
         return;
     }
     // Every opening starts without a mode, so a tap can never save over a slot by surprise.
-    ChooseMode(Mode::None);
-    Say(kChooseMode);
+    ChooseMode(Mode::None, kChooseMode);
     animator->SetBool(shown, true);
 }
 
-void SavedBeats::ChooseMode(Mode chosen)
+void SavedBeats::ChooseMode(Mode chosen, std::string message)
 {
     mode = chosen;
     CancelOverwrite();
+    Say(std::move(message));
     if (Animator* animator = SAVED_BEATS_PANEL_ANiMATOR)
     {
         animator->SetBool(std::string(screen::kSavedBeatsSaveFlag), chosen == Mode::Save);
@@ -150,26 +156,19 @@ void SavedBeats::ChooseMode(Mode chosen)
 
 void SavedBeats::SAVE_PANEL_ON()
 {
-    ChooseMode(Mode::Save);
-    Say("Tap a slot to save the beat into it");
+    ChooseMode(Mode::Save, "Tap a slot to save the beat into it");
 }
-
 void SavedBeats::LOAD_PANEL_ON()
 {
-    ChooseMode(Mode::Load);
-    Say("Tap a saved beat to load it");
+    ChooseMode(Mode::Load, "Tap a saved beat to load it");
 }
-
 void SavedBeats::EXPORT_PANEL_ON()
 {
-    ChooseMode(Mode::Export);
-    Say("Tap a saved beat to export it to a beat file");
+    ChooseMode(Mode::Export, "Tap a saved beat to export it to a beat file");
 }
-
 void SavedBeats::IMPORT_PANEL_ON()
 {
-    ChooseMode(Mode::Import);
-    Say("Tap a slot to import a beat file into it");
+    ChooseMode(Mode::Import, "Tap a slot to import a beat file into it");
 }
 
 void SavedBeats::PANEL_OFF()
@@ -252,7 +251,7 @@ void SavedBeats::SaveInto(int slot)
 {
     if (!_engine.SaveBeatSlot(slot))
     {
-        Say(SlotName(slot) + " could not be saved; it keeps what it held");
+        Say(SlotName(slot) + " is kept for now but could not be written to disk; the log says why");
         ShowSlot(slot);
         return;
     }
@@ -268,8 +267,8 @@ void SavedBeats::ExportFrom(int slot)
     chooseExportFile(slot,
                      [this, alive, slot](std::filesystem::path file)
                      {
-                         if (alive.lock() && _store != nullptr)
-                             Say(beat_transfer::Export(*_store, slot, file).message);
+                         if (!alive.lock() || _store == nullptr) return;
+                         Tell(beat_transfer::Export(*_store, slot, file));
                      });
 }
 
@@ -282,7 +281,7 @@ void SavedBeats::ImportInto(int slot)
                      [this, alive, slot](std::filesystem::path file)
                      {
                          if (!alive.lock()) return;
-                         Say(beat_transfer::Import(*_store, file, slot, beat_slots::DateNow()).message);
+                         Tell(beat_transfer::Import(*_store, file, slot, beat_slots::DateNow()));
                          ShowSlot(slot);
                      });
 }

@@ -14,6 +14,10 @@
 
 namespace wf
 {
+namespace beat_transfer
+{
+struct Result;
+}
 class Animator;
 class GrooveboxEngine;
 class GridLayout;
@@ -73,9 +77,11 @@ class SavedBeats final : public Behaviour
 
   private:
     void install_Saved_Beats_Panel();
-    void ChooseMode(Mode chosen);
+    void ChooseMode(Mode chosen, std::string message);
     void ShowSlot(int slot);
     void Say(std::string message);
+    // Says how a file export or import went, in the log too.
+    void Tell(const beat_transfer::Result& result);
     void AskBeforeReplacing(int slot, const std::string& question, std::function<void()> then);
     void SaveInto(int slot);
     void ExportFrom(int slot);

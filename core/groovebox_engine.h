@@ -17,12 +17,15 @@
 //   core/step_grid.cpp       step buttons, pads, activity indicators, row names
 //   core/startup.cpp         creation, screen start, options panel, app-shell actions
 //   core/row_sounds.cpp      row sounds by catalog name, effects-panel row names
-//   core/effect_settings.cpp effect slot defaults
+//   core/effect_settings.cpp per-row effect settings: setters, switches, the slot map to the voices
+//   core/effects_panel.cpp   the effects panel: row buttons, sliders and readouts, ON buttons, title
 //   core/panel_hooks.cpp     calls into panels not built yet (they do nothing until those exist)
 #pragma once
 
 #include "core/main_screen_widgets.h"
+#include "fx/effect_parameters.h"
 #include "fx/effect_slots.h"
+#include "library/pattern_randomizer.h"
 #include "library/sound_catalog.h"
 #include "model/pattern_model.h"
 #include "model/transport_model.h"
@@ -46,6 +49,7 @@ struct RecordingServices;
 class RecordingsList;
 class Sequencer;
 class SequencerDriver;
+class VoiceEffects;
 struct Session;
 
 class GrooveboxEngine : public Behaviour, public MainScreenWidgets, public MainScreenLooks
@@ -291,18 +295,74 @@ public:
     int CURRENT_AUDiO_ROW = 0;
     // Writes the effect defaults into slots 0-23; pushes nothing.
     void iNSTALL_initial_Values();
+    // The slot the selection edits: CURRENT_AUDiO_ROW plus the base of CURRENT_SET's group.
+    int CurrentEffectSlot() const;
+    // The voices a change of that slot reaches: the row's voice, or all four lead players in the lead
+    // group; null entries for voices the layout did not give.
+    std::array<VoiceEffects*, 4> SelectedVoices() const;
+    // Setters: store in the current slot, then push the stored value to the selected voices.
+    // Pitch between 0.945 and 1.055 (bounds excluded) snaps to 1; cutoffs are stored as ten times
+    // the frequency, truncated, and reach the voices ÷ 10.
+    void SET_FX_PiTCH(float TempValue);
+    void SET_FX_LPCutOff(float TempValue);
+    void SET_FX_LPRes(float TempValue);
+    void SET_FX_HPCutOff(float TempValue);
+    void SET_FX_HPRes(float TempValue);
+    void SET_FX_Distortion(float TempValue);
+    void SET_FX_Reverb(int TempValue);
+    void SET_FX_Echo_Delay(int TempValue);
+    void SET_FX_Echo_Decay(float TempValue);
+    void SET_FX_Echo_Wet(float TempValue);
+    void SET_FX_Echo_Dry(float TempValue);
+    void SET_FX_Chorus_Delay(float TempValue);
+    void SET_FX_Chorus_RATE(float TempValue);
+    void SET_FX_Chorus_DEPTH(float TempValue);
+    // The lead pan (entry 11): to the four lead players in the lead group, else to the current row's
+    // voice; the pan readout shows it, or "N/A" outside the lead group.
+    void SET_STEREO_PAN_VAL();
+    // Flip the effect's switch in the current slot, set it on the selected voices, show it on its button.
+    void HiGHPASS_ON_OFF();
+    void LOWPASS_ON_OFF();
+    void DiSTORTiON_ON_OFF();
+    void REVERB_ON_OFF();
+    void ECHO_ON_OFF();
+    void CHORUS_ON_OFF();
+    // Set the effect's switch on the selected voices only: not stored, not shown.
+    void HiGHPASS_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    void LOWPASS_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    void DiSTORTiON_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    void REVERB_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    void ECHO_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    void CHORUS_ON_OFF_HELPER(bool CURRENT_SET_BOOL);
+    // Pushes the whole current slot (all but pitch) to the selected voices.
+    void PushCurrentSlot();
 
-    // ---- Effects panel, pickers, recordings, tutorial (hooks until those panels exist) ------------
+    // ---- Effects panel ----------------------------------------------------------------------------
+    bool FX_ON = false;
+    bool LEAD_FX_ON = false;
+    // Finds the panel's sliders, readouts and ON buttons and attaches the slider handlers.
+    void installSequencerSoundFilters();
+    // Takes the first six buttons under "FX_ADD_ON" as the row buttons and chooses row 1.
+    void install_FX_ADD_ON();
+    // The FX button: opens the panel when it is hidden (labelled and refreshed), closes it when shown.
+    void FX_ON_OFF();
+    // A lead pad opens the panel; a drum, bass or sample set choice closes what a lead pad opened.
+    void LEAD_FX_OPEN();
+    void LEAD_FX_CLOSE();
+    // The title of CURRENT_SET ("Beat Set 1" ... "Bass Set 8"); other values leave it.
+    void FX_NAME_FUNCTiON();
+    // Row button ROW_NO (1-6): lights it, chooses row ROW_NO - 1 and refreshes.
+    void FX_ROW_BUTTON(int ROW_NO);
+    // Every control shows the current slot, and the slot reaches the selected voices.
+    void SET_FX_ROW_DEFAULT();
+    // The echo delay (truncated) and decay as the tutorial sets them: readout, slider, setter.
+    void Echo_Slider_Helper(float val);
+    void Echo_Slider2_Helper(float val);
+
+    // ---- Pickers, recordings, tutorial (hooks until those panels exist) ----------------------------
     std::array<int, kRows> AUDiO_CLiP_CHANGE_BEAT{};
     std::array<int, kRows> AUDiO_CLiP_CHANGE_BASS{};
     std::array<int, kRows> AUDiO_CLiP_CHANGE_SAMPLE{};
-    void FX_NAME_FUNCTiON();
-    void SET_FX_ROW_DEFAULT();
-    void LEAD_FX_CLOSE();
-    void LEAD_FX_OPEN();
-    void SET_STEREO_PAN_VAL();
-    void installSequencerSoundFilters();
-    void install_FX_ADD_ON();
     void install_Loading_Panel();
     void ASK_FOR_TUTORiAL();
 
@@ -376,6 +436,56 @@ public:
     // four lead players for the lead slots.
     void PushEffectSlot(int slot);
 
+    // ---- Channel strips and lead pads -------------------------------------------------------------
+    // (core/channel_strips.cpp, core/lead_pads.cpp)
+    // The four mixer strips: drums, bass, samples, leads (core/channel_strips.cpp); given by the layout.
+    // (The first mention of a type here declares it in wf, keeping the controller's includes light.)
+    class SliderScript* Volume_Slider1 = nullptr;
+    SliderScript* Volume_Slider2 = nullptr;
+    SliderScript* Volume_Slider3 = nullptr;
+    SliderScript* Volume_Slider4 = nullptr;
+    std::array<SliderScript*, 4> Strips() const { return {Volume_Slider1, Volume_Slider2, Volume_Slider3, Volume_Slider4}; }
+    // Links strips 1-3 to the voices of their group and the lead strip to the lead pads' level.
+    void ConnectChannelStrips();
+    // The knob of strip 1-3 / of the lead strip turned to SliderVal.
+    void ROTATE_VOLUME_BUTTON(int strip, float SliderVal);
+    void ROTATE_LEAD_VOLUME_BUTTON(float SliderVal);
+    // The knob value strip 1-4 last applied (STRIP_VOLUMES keeps the four).
+    int Slider_integer_Value(int strip) const;
+    // Turns each strip's knob to its value in STRIP_VOLUMES (after a beat is loaded).
+    void ApplyStripVolumes();
+    // The four lead pads' sources play at min(VOL_VALUE ÷ 15, 0.99), never below 0; silent while the
+    // lead strip is muted.
+    void LEAD_VOLUME(int VOL_VALUE);
+
+    // The lead pads' sources (found on screen::kLeadPlayers) and whether each pad is held
+    // (core/lead_pads.cpp).
+    class AudioSource* LEAD_1_Audio = nullptr;
+    AudioSource* LEAD_2_Audio = nullptr;
+    AudioSource* LEAD_3_Audio = nullptr;
+    AudioSource* LEAD_4_Audio = nullptr;
+    std::array<bool, 4> LeadPlaying{};
+    bool& LEAD1_is_Playing = LeadPlaying[0];
+    bool& LEAD2_is_Playing = LeadPlaying[1];
+    bool& LEAD3_is_Playing = LeadPlaying[2];
+    bool& LEAD4_is_Playing = LeadPlaying[3];
+    // How long a released pad's sound takes to fade out.
+    static constexpr double kLeadReleaseSeconds = 0.005;
+    // Pad n held down (its lead set CRNT_SET 0-3) and let go; a press of a held pad is ignored.
+    void PLAY_LEAD_1_DOWN(int CRNT_SET) { PlayLeadDown(0, CRNT_SET); }
+    void PLAY_LEAD_2_DOWN(int CRNT_SET) { PlayLeadDown(1, CRNT_SET); }
+    void PLAY_LEAD_3_DOWN(int CRNT_SET) { PlayLeadDown(2, CRNT_SET); }
+    void PLAY_LEAD_4_DOWN(int CRNT_SET) { PlayLeadDown(3, CRNT_SET); }
+    void PLAY_LEAD_1_UP() { PlayLeadUp(0); }
+    void PLAY_LEAD_2_UP() { PlayLeadUp(1); }
+    void PLAY_LEAD_3_UP() { PlayLeadUp(2); }
+    void PLAY_LEAD_4_UP() { PlayLeadUp(3); }
+    // The same by pad 0-3: the pad's sound from its start, the lead set chosen, the effects panel opened.
+    void PlayLeadDown(int pad, int CRNT_SET);
+    void PlayLeadUp(int pad);
+    // The source of lead pad 0-3 (null when the screen has none).
+    AudioSource* LeadSource(int pad);
+
 private:
     static constexpr int kRowSoundCount = 3 * kRows;
     void ApplySession(const Session& session);
@@ -389,6 +499,60 @@ private:
     std::array<std::array<std::string, kRows>, 3> _rowSoundsToGive{};
     int _nextRowSound = kRowSoundCount;
     RoutineHandle _rowSoundRoutine;
+
+public:
+    // ---- Sound pickers and randomizer -------------------------------------------------------------
+    // The drum picker (drum catalog) and the bass picker (bass catalog, for bass and sample rows);
+    // null until BuildSoundPickers.
+    class SoundPicker* BeatPicker = nullptr;
+    class SoundPicker* BassPicker = nullptr;
+    // The row (0-5) whose record key was pressed last: a picked sound goes there.
+    int Active_Sequencer = 0;
+    // The sound each row had before its last pick, [drums, bass, samples][row] (empty: none).
+    std::array<std::array<std::string, kRows>, 3> PREViOUS_SOUNDS{};
+    PatternRandomizer beatPatterns;
+    // Layout: the two pickers inside their overlays, a record key and a roll key on every row plate,
+    // the group's roll key beside the grid's caption.
+    void BuildSoundPickers(ScreenObject& root, AudioMixer& mixer);
+    // Bindings: those keys to the operations below.
+    void BindSoundPickers(ScreenObject& root);
+    // A row's record key: opens the picker of the group on screen for row Plk_Btn_No.
+    void PLAK_BUTTON(int Plk_Btn_No);
+    // Show the loading overlay and build a picker's list, one item per frame.
+    void BEAT_RECORD_ViNLY_LoadAudio();
+    void BASS_RECORD_ViNLY_LoadAudio();
+    // Scroll a picker's list back to its top.
+    void BEATRVScrollbarReset();
+    void BASSRVScrollbarReset();
+    // Give the picked sound to row Active_Sequencer (the bass picker: of the bass or sample group on
+    // screen); the row keeps its pattern and shows the name; the picker closes.
+    void SET_BEAT_AUDiO_CLiP(std::string_view name);
+    void SET_BASS_AUDiO_CLiP(std::string_view name, int Audio_NO);
+    void CLOSE_BEAT_PLAK_PANEL();
+    void CLOSE_BASS_PLAK_PANEL();
+    // Gives row Active_Sequencer of the group on screen back the sound it had before its last pick.
+    void UNDO_PiCK();
+    // Rolls every row of the group on screen; the drum-only variant does nothing for bass and samples.
+    void RANDOMiZE_BEATS();
+    void RANDOMiZE_BEATS_iNDiViDUAL();
+    // Rolls the six drum rows, each from the table its sound's name calls for.
+    void CHECK_AUDiO_SAMPLE();
+    // Rolls one row CRNT_ROW of the group on screen (drum rows from their sound's kind).
+    void CHECK_AUDiO_SAMPLEV_KiCK(int CRNT_ROW);
+    void CHECK_AUDiO_SAMPLEV_SNARE(int CRNT_ROW);
+    void CHECK_AUDiO_SAMPLEV_HiHat(int CRNT_ROW);
+    void CHECK_AUDiO_SAMPLEV_Tom(int CRNT_ROW);
+    void CHECK_AUDiO_SAMPLEV_Cymbal(int CRNT_ROW);
+    void CHECK_AUDiO_SAMPLEV_Timpani_Buttons(int CRNT_ROW);
+    // Row fillers: a drawn pattern of one table into a row of the current set, its voice and buttons.
+    void RANDOMiZE_KiCK(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS);
+    void RANDOMiZE_SNARE(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS);
+    void RANDOMiZE_HighHat(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS);
+    void RANDOMiZE_BASS(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS);
+    void RANDOMiZE_SAMPLE(int RELATED_SEQUENCER, ButtonRow& RELATED_BUTTONS);
+    // Writes pattern `pattern` of `table` into a row and shows it on `buttons`; the pad's activity is
+    // recounted.
+    void FillRow(Group group, int row, const PatternTable& table, int pattern, ButtonRow& buttons);
 
 protected:
     void Awake() override;
@@ -417,6 +581,15 @@ private:
     void FollowRecorder();
     bool TransportPlays() const;
     Sequencer* FirstVoiceOf(int pad);
+    void SetEffectValue(VoiceControl control, float value);
+    void ToggleEffect(VoiceControl control);
+    void SetEffectSwitch(VoiceControl control, bool on);
+    void ShowEffectValue(VoiceControl control);
+    void ShowSwitchLook(VoiceControl control);
+    void OnEffectSlider(VoiceControl control, double value);
+    void ShowPan();
+    void ShowEffectPanel(bool shown);
+    bool EffectPanelShown() const;
 
     Services _services;
     bool _backKeyDown = false;

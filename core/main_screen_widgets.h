@@ -50,6 +50,50 @@ struct MainScreenWidgets
     SliderView* StereoPanSlider = nullptr;
     std::array<ButtonView*, 7> FX_ADDON_BUTTONS{};
     TextView* FX_Tv = nullptr;
+    TextView* FX_BUTTON_TV = nullptr;
+    // The effects panel's sliders and their readouts.
+    SliderView* PitchSlider = nullptr;
+    SliderView* LPCutOffSlider = nullptr;
+    SliderView* LPResonanceSlider = nullptr;
+    SliderView* HPCutOffSlider = nullptr;
+    SliderView* HPResonanceSlider = nullptr;
+    SliderView* EchoDelaySlider = nullptr;
+    SliderView* EchoDecayRatioSlider = nullptr;
+    SliderView* EchoWetMixSlider = nullptr;
+    SliderView* EchoDryMixSlider = nullptr;
+    SliderView* DistortionSlider = nullptr;
+    SliderView* ChorusDelaySlider = nullptr;
+    SliderView* ChorusRateSlider = nullptr;
+    SliderView* ChorusDepthSlider = nullptr;
+    SliderView* ReverbSlider = nullptr;
+    TextView* PitchTv = nullptr;
+    TextView* StereoPanTv = nullptr;
+    TextView* LPCutOffTv = nullptr;
+    TextView* LPResonanceTv = nullptr;
+    TextView* HPCutOffTv = nullptr;
+    TextView* HPResonanceTv = nullptr;
+    TextView* EchoDelayTv = nullptr;
+    TextView* EchoDecayRatioTv = nullptr;
+    TextView* EchoWetMixTv = nullptr;
+    TextView* EchoDryMixTv = nullptr;
+    TextView* DistortionTv = nullptr;
+    TextView* ChorusDelayTv = nullptr;
+    TextView* ChorusRateTv = nullptr;
+    TextView* ChorusDepthTv = nullptr;
+    TextView* ReverbTv = nullptr;
+    // Its ON buttons and the texts on them.
+    ButtonView* LPButton = nullptr;
+    ButtonView* HPButton = nullptr;
+    ButtonView* EchoButton = nullptr;
+    ButtonView* DistortionButton = nullptr;
+    ButtonView* ChorusButton = nullptr;
+    ButtonView* ReverbButton = nullptr;
+    TextView* LPButtonOnTv = nullptr;
+    TextView* HPButtonOnTv = nullptr;
+    TextView* EchoButtonOnTv = nullptr;
+    TextView* DistortionButtonOnTv = nullptr;
+    TextView* ChorusButtonOnTv = nullptr;
+    TextView* ReverbButtonOnTv = nullptr;
     // Short messages to the user (a link that would not open, ...).
     TextView* NoticeTv = nullptr;
 };
@@ -69,6 +113,14 @@ struct MainScreenLooks
                                        ScreenImage{"Step_On", {}}};
     std::array<ScreenImage, 3> Step_Off{ScreenImage{"Step_Off", {}}, ScreenImage{"Step_Off", {}},
                                         ScreenImage{"Step_Off", {}}};
+    // An effects-panel ON button whose effect is on / off: its image and the colour of its text.
+    ScreenImage Btn_ON{"Btn_ON", {}};
+    ScreenImage Btn_OFF{"Btn_OFF", {}};
+    Rgba ON_COLOR{0.6972f, 0.8962f, 0.4269f, 1.0f};
+    Rgba OFF_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+    // Both texts of the chosen row button / of the others.
+    Rgba BUTON_ON_COLOR{0.6972f, 0.8962f, 0.4269f, 1.0f};
+    Rgba BUTON_OFF_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
     Rgba Seq_Time_indicator_Color{0.59f, 1.0f, 0.984f, 1.0f};
     Rgba Seq_Clock_Color_invisible{0.59f, 1.0f, 0.984f, 0.0f};
 };

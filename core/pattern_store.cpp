@@ -60,12 +60,9 @@ void GrooveboxEngine::SelectPlayingSet(Group group, int set)
     FX_NAME_FUNCTiON();
     SET_FX_ROW_DEFAULT();
     LEAD_FX_CLOSE();
+    // The pan slider keeps showing the lead pan: moving it here would store the centre as the lead pan.
     if (group == Group::Drums)
-    {
         SET_STEREO_PAN_VAL();
-        if (StereoPanSlider != nullptr)
-            StereoPanSlider->SetValue(STEREO_PAN_VALUES[static_cast<std::size_t>(CURRENT_SET)]);
-    }
 
     switch (group)
     {

@@ -2,6 +2,8 @@
 // command and the tests find objects by them. Written here once.
 #pragma once
 
+#include "fx/effect_parameters.h"
+
 #include <array>
 #include <string_view>
 
@@ -81,15 +83,52 @@ inline constexpr std::string_view kRateButton = "RateButton";
 inline constexpr std::string_view kPromoAButton = "PromoAButton";
 inline constexpr std::string_view kPromoBButton = "PromoBButton";
 inline constexpr std::string_view kExitButton = "ExitButton";
-// The options panel's key that switches the reminders off and on.
-inline constexpr std::string_view kRemindersButton = "RemindersButton";
 
-// Visualizers: their holder, the spectrum bars' object with each bar tagged kSoundBarTag (bass half
-// first), and the level meter's object with one bar per band.
-inline constexpr std::string_view kVisualizers = "Visualizers";
-inline constexpr std::string_view kRhythmBars = "RhythmBars";
-inline constexpr std::string_view kSoundBarTag = "SoundBar";
-inline constexpr std::string_view kVisualizerFreq = "VisualizerFreq";
+// The effects panel: its six row buttons are the first six buttons under kEffectsAddOns; each holds
+// the row's sound name and a second label as its 1st and 2nd texts and its LED as its 3rd image.
+inline constexpr std::string_view kStereoPanText = "StereoPanTv";
+inline constexpr std::string_view kPitchSlider = "PitchSlider";
+// Opens and closes the effects panel.
+inline constexpr std::string_view kEffectsButton = "FX_BUTTON";
+inline constexpr std::string_view kEffectsButtonText = "FX_BUTTON_TV";
+// Each slider of the effects panel, its readout and the effect parameter it sets.
+struct EffectSliderNames
+{
+    std::string_view slider;
+    std::string_view readout;
+    VoiceControl control;
+};
+inline constexpr std::array<EffectSliderNames, 14> kEffectSliders{{
+    {kPitchSlider, "PitchTv", VoiceControl::Pitch},
+    {"LPCutOffSlider", "LPCutOffTv", VoiceControl::LowPassCutoff},
+    {"LPResonanceSlider", "LPResonanceTv", VoiceControl::LowPassResonance},
+    {"HPCutOffSlider", "HPCutOffTv", VoiceControl::HighPassCutoff},
+    {"HPResonanceSlider", "HPResonanceTv", VoiceControl::HighPassResonance},
+    {"EchoDelaySlider", "EchoDelayTv", VoiceControl::EchoDelay},
+    {"EchoDecayRatioSlider", "EchoDecayRatioTv", VoiceControl::EchoDecayRatio},
+    {"EchoWetMixSlider", "EchoWetMixTv", VoiceControl::EchoWetMix},
+    {"EchoDryMixSlider", "EchoDryMixTv", VoiceControl::EchoDryMix},
+    {"DistortionSlider", "DistortionTv", VoiceControl::DistortionLevel},
+    {"ChorusDelaySlider", "ChorusDelayTv", VoiceControl::ChorusDelay},
+    {"ChorusRateSlider", "ChorusRateTv", VoiceControl::ChorusRate},
+    {"ChorusDepthSlider", "ChorusDepthTv", VoiceControl::ChorusDepth},
+    {"ReverbSlider", "ReverbTv", VoiceControl::ReverbPreset},
+}};
+// Each effect's ON button, the text on it and the switch it flips.
+struct EffectSwitchNames
+{
+    std::string_view button;
+    std::string_view text;
+    VoiceControl control;
+};
+inline constexpr std::array<EffectSwitchNames, 6> kEffectSwitches{{
+    {"LPButtonON", "LPButtonOnTv", VoiceControl::LowPassSwitch},
+    {"HPButtonON", "HPButtonOnTv", VoiceControl::HighPassSwitch},
+    {"EchoButtonON", "EchoButtonOnTv", VoiceControl::EchoSwitch},
+    {"DistortionButtonON", "DistortionButtonOnTv", VoiceControl::DistortionSwitch},
+    {"ChorusButtonON", "ChorusButtonOnTv", VoiceControl::ChorusSwitch},
+    {"ReverbButtonON", "ReverbButtonOnTv", VoiceControl::ReverbSwitch},
+}};
 
 // The saved-beats panel: the key that opens it (in the options panel), the panel with its animator
 // flags, its mode keys, its message line with the overwrite question, and the grid the 36 slot
@@ -112,4 +151,40 @@ inline constexpr std::string_view kSavedBeatsCancelButton = "SavedBeatsCancelBut
 inline constexpr std::string_view kSavedBeatsGrid = "Btn_Grid_Layout";
 inline constexpr std::string_view kSavedBeatSlotTemplate = "SavedBeatSlot";
 inline constexpr std::string_view kSavedBeatSlot = "SavedBeat";
+// The sound pickers: their lists, loading overlays, search fields, "undo pick" and close keys.
+inline constexpr std::string_view kDrumPickerList = "BEAT_ViNLYRECORD_PANEL";
+inline constexpr std::string_view kBassPickerList = "BASS_ViNLYRECORD_PANEL";
+inline constexpr std::string_view kDrumPickerLoading = "BEAT_LOADiNG_PANEL";
+inline constexpr std::string_view kBassPickerLoading = "BASS_LOADiNG_PANEL";
+inline constexpr std::string_view kDrumPickerSearch = "BEAT_SearchField";
+inline constexpr std::string_view kBassPickerSearch = "BASS_SearchField";
+inline constexpr std::string_view kDrumPickerUndo = "BEAT_UndoPick";
+inline constexpr std::string_view kBassPickerUndo = "BASS_UndoPick";
+inline constexpr std::string_view kDrumPickerClose = "BEAT_ClosePicker";
+inline constexpr std::string_view kBassPickerClose = "BASS_ClosePicker";
+// The record (vinyl) key and the roll key on each row's name plate, and the whole group's roll key.
+inline constexpr std::array<std::string_view, 6> kRowPickerButtons{"PLAK_BUTTON_1", "PLAK_BUTTON_2", "PLAK_BUTTON_3",
+                                                                   "PLAK_BUTTON_4", "PLAK_BUTTON_5", "PLAK_BUTTON_6"};
+inline constexpr std::array<std::string_view, 6> kRowRollButtons{"RowRollButton1", "RowRollButton2", "RowRollButton3",
+                                                                 "RowRollButton4", "RowRollButton5", "RowRollButton6"};
+inline constexpr std::string_view kGroupRollButton = "GroupRollButton";
+// The options panel's key that switches the reminders off and on.
+inline constexpr std::string_view kRemindersButton = "RemindersButton";
+
+// Visualizers: their holder, the spectrum bars' object with each bar tagged kSoundBarTag (bass half
+// first), and the level meter's object with one bar per band.
+inline constexpr std::string_view kVisualizers = "Visualizers";
+inline constexpr std::string_view kRhythmBars = "RhythmBars";
+inline constexpr std::string_view kSoundBarTag = "SoundBar";
+inline constexpr std::string_view kVisualizerFreq = "VisualizerFreq";
+
+// The mixer: a key in the top bar opens it over the grid; four channel strips (drums, bass, samples,
+// leads), each a knob with its value control and a mute and a solo key.
+inline constexpr std::string_view kMixerButton = "MixerButton";
+inline constexpr std::string_view kMixerPanel = "MixerPanel";
+inline constexpr std::string_view kCloseMixerButton = "CloseMixerButton";
+inline constexpr std::array<std::string_view, 4> kStripKnobs{"Volume_Slider1", "Volume_Slider2", "Volume_Slider3",
+                                                            "Volume_Slider4"};
+inline constexpr std::array<std::string_view, 4> kStripMutes{"MuteButton1", "MuteButton2", "MuteButton3", "MuteButton4"};
+inline constexpr std::array<std::string_view, 4> kStripSolos{"SoloButton1", "SoloButton2", "SoloButton3", "SoloButton4"};
 } // namespace wf::screen

@@ -3,6 +3,8 @@
 // checks on what is read back and the commit live in store/; these operations only move values
 // between the session and the controller's models and voices.
 #include "core/groovebox_engine.h"
+
+#include "fx/voice_push.h"
 #include "engine/lead_play.h"
 #include "engine/sequencer.h"
 #include "fx/effect_parameters.h"
@@ -32,6 +34,27 @@ std::optional<int> BeatOf(std::string_view text)
     return std::nullopt;
 }
 
+// Reads one part of the beat named by `text` ("7", or "7SEQ_QTY") with load(store, beat, notes) and
+// reports what it replaced; nothing without a store or a beat number.
+template <typename Load>
+auto ReadPart(const PreferenceStore* store, std::string_view text, Load load)
+    -> std::optional<decltype(load(*store, 0, std::declval<LoadNotes&>()))>
+{
+    const std::optional<int> beat = BeatOf(text);
+    if (store == nullptr || !beat) return std::nullopt;
+    LoadNotes notes;
+    auto value = load(*store, *beat, notes);
+    notes.Report(*beat);
+    return value;
+}
+
+// Writes one part of the beat named by `text` with save(store, beat, value).
+template <typename Save, typename Value>
+void WritePart(PreferenceStore* store, std::string_view text, Save save, const Value& value)
+{
+    if (const std::optional<int> beat = BeatOf(text); beat && store != nullptr) save(*store, *beat, value);
+}
+
 // A row sound that no longer resolves: silent, but it keeps its name (so the next save keeps it too)
 // and the row keeps stepping.
 std::shared_ptr<const AudioClip> SilentSound(const std::string& name, const Sequencer& voice)
@@ -47,84 +70,14 @@ Group GroupOfEffectSlot(int slot)
     return kAllGroups[static_cast<std::size_t>(slot / kRows)];
 }
 
-// Gives a voice one effect value through its effect operation (cutoffs arrive in hertz).
-void PushValue(VoiceEffects& voice, VoiceControl control, float value)
-{
-    const bool on = value == 1.0f;
-    const int whole = static_cast<int>(value);
-    switch (control)
-    {
-    case VoiceControl::Pitch:
-        voice.SET_PiTCH(value);
-        break;
-    case VoiceControl::HighPassSwitch:
-        voice.HiGHPASS_SET_ON_OFF(on);
-        break;
-    case VoiceControl::HighPassCutoff:
-        voice.SET_HiGHPASS_CUT_OFF(whole);
-        break;
-    case VoiceControl::HighPassResonance:
-        voice.SET_HiGHPASS_RESONANCE(value);
-        break;
-    case VoiceControl::LowPassSwitch:
-        voice.LOWPASS_SET_ON_OFF(on);
-        break;
-    case VoiceControl::LowPassCutoff:
-        voice.SET_LOWPASS_CUT_OFF(whole);
-        break;
-    case VoiceControl::LowPassResonance:
-        voice.SET_LOWPASS_RESONANCE(value);
-        break;
-    case VoiceControl::DistortionSwitch:
-        voice.DiSTORTiON_SET_ON_OFF(on);
-        break;
-    case VoiceControl::DistortionLevel:
-        voice.SET_DiSTORTiON(value);
-        break;
-    case VoiceControl::ReverbSwitch:
-        voice.REVERB_SET_ON_OFF(on);
-        break;
-    case VoiceControl::ReverbPreset:
-        voice.SET_REVERB(whole);
-        break;
-    case VoiceControl::EchoSwitch:
-        voice.ECHO_SET_ON_OFF(on);
-        break;
-    case VoiceControl::EchoDelay:
-        voice.SET_ECHO_DELAY(whole);
-        break;
-    case VoiceControl::EchoDecayRatio:
-        voice.SET_ECHO_DECAY_RATiO(value);
-        break;
-    case VoiceControl::EchoWetMix:
-        voice.SET_ECHO_WETMiX(value);
-        break;
-    case VoiceControl::EchoDryMix:
-        voice.SET_ECHO_DRYMiX(value);
-        break;
-    case VoiceControl::ChorusSwitch:
-        voice.CHORUS_SET_ON_OFF(on);
-        break;
-    case VoiceControl::ChorusDelay:
-        voice.SET_CHORUS_DELAY(value);
-        break;
-    case VoiceControl::ChorusRate:
-        voice.SET_CHORUS_RATE(value);
-        break;
-    case VoiceControl::ChorusDepth:
-        voice.SET_CHORUS_DEPTH(value);
-        break;
-    }
-}
-
 // Every value of one slot into a voice. A voice whose source carries no effect units (a layout
 // that gave it none) takes only its pitch, instead of a log line for every unit it lacks.
-template <class Voice> void PushSlot(Voice& voice, const EffectSlots& effects, int slot)
+template <class Voice> void PushWholeSlot(Voice& voice, const EffectSlots& effects, int slot)
 {
     const bool hasUnits = voice.Source() != nullptr && voice.Source()->Effects().Size() > 0;
     for (const EffectParameter& parameter : kEffectParameters)
         if (hasUnits || parameter.control == VoiceControl::Pitch)
-            PushValue(voice, parameter.control, VoiceValue(effects, parameter, slot));
+            Push(voice, parameter.control, VoiceValue(effects, parameter, slot));
 }
 } // namespace
 
@@ -192,6 +145,7 @@ void GrooveboxEngine::ApplySession(const Session& session)
     SET_STEP_QUANTiTY = session.padStepCounts;
     LAST_STEP_QTY = session.lastStepCount;
     STRIP_VOLUMES = session.volumes;
+    ApplyStripVolumes();
     SET_TEMPO(session.tempo);
     // Every group plays the set it was saved with, at that set's own step count.
     SelectStoredSets(session.currentSets, session.currentPad);
@@ -233,11 +187,11 @@ void GrooveboxEngine::PushEffectSlot(int slot)
     {
         for (int player = 0; player < 4; ++player)
             if (Lead_Play* lead = LEAD_sequencer[static_cast<std::size_t>(player)])
-                PushSlot(*lead, _effects, slot);
+                PushWholeSlot(*lead, _effects, slot);
         return;
     }
     if (Sequencer* voice = VoicesOf(group)[static_cast<std::size_t>(slot % kRows)])
-        PushSlot(*voice, _effects, slot);
+        PushWholeSlot(*voice, _effects, slot);
 }
 
 void GrooveboxEngine::SelectStoredSets(const std::array<int, 3>& sets, int pad)
@@ -323,87 +277,62 @@ void GrooveboxEngine::GET_SEQUENCER_STEPS(int N)
 
 void GrooveboxEngine::SAVE_AUDiO_CLiPS(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-        SaveRowSounds(*_services.store, *beat, CurrentSession().sounds);
+    WritePart(_services.store, N, SaveRowSounds, CurrentSession().sounds);
 }
 
 void GrooveboxEngine::GET_AUDiO_CLiPS(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-    {
-        LoadNotes notes;
-        StartRowSounds(LoadRowSounds(*_services.store, *beat, notes));
-        notes.Report(*beat);
-    }
+    if (const auto sounds = ReadPart(_services.store, N, LoadRowSounds)) StartRowSounds(*sounds);
 }
 
 void GrooveboxEngine::SAVE_AUDiO_SETS(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-        SaveCurrentSets(*_services.store, *beat, CurrentSession().currentSets);
+    WritePart(_services.store, N, SaveCurrentSets, CurrentSession().currentSets);
 }
 
 void GrooveboxEngine::GET_AUDiO_SETS(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-    {
-        LoadNotes notes;
-        const std::array<int, 3> sets = LoadCurrentSets(*_services.store, *beat, notes);
-        notes.Report(*beat);
-        // The selected pad moves to its group's stored set.
-        int pad = CURRENT_SET;
-        if (const std::optional<Group> group = GroupOfPad(pad); group && IsPlaying(*group))
-            pad = PadOf(*group, sets[PlayingIndexOf(*group)]);
-        SelectStoredSets(sets, pad);
-    }
+    const auto sets = ReadPart(_services.store, N, LoadCurrentSets);
+    if (!sets) return;
+    // The selected pad moves to its group's stored set.
+    int pad = CURRENT_SET;
+    if (const std::optional<Group> group = GroupOfPad(pad); group && IsPlaying(*group))
+        pad = PadOf(*group, (*sets)[PlayingIndexOf(*group)]);
+    SelectStoredSets(*sets, pad);
 }
 
 void GrooveboxEngine::SAVE_VOLUME_VALUE(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-        SaveVolumes(*_services.store, *beat, STRIP_VOLUMES);
+    WritePart(_services.store, N, SaveVolumes, STRIP_VOLUMES);
 }
 
 void GrooveboxEngine::GET_VOLUME_VALUE(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
+    if (const auto volumes = ReadPart(_services.store, N, LoadVolumes))
     {
-        LoadNotes notes;
-        STRIP_VOLUMES = LoadVolumes(*_services.store, *beat, notes);
-        notes.Report(*beat);
+        STRIP_VOLUMES = *volumes;
+        ApplyStripVolumes();
     }
 }
 
 void GrooveboxEngine::SAVE_TEMPO(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-        SaveTempo(*_services.store, *beat, CURRENT_TEMPO);
+    WritePart(_services.store, N, SaveTempo, CURRENT_TEMPO);
 }
 
 void GrooveboxEngine::GET_TEMPO(std::string N)
 {
-    if (const auto beat = BeatOf(N); beat && _services.store != nullptr)
-    {
-        LoadNotes notes;
-        SET_TEMPO(LoadTempo(*_services.store, *beat, notes));
-        notes.Report(*beat);
-    }
+    if (const auto tempo = ReadPart(_services.store, N, LoadTempo)) SET_TEMPO(*tempo);
 }
 
 void GrooveboxEngine::SAVE_STEP_QUANTiTY(std::string N_SEQ_QTY)
 {
-    if (const auto beat = BeatOf(N_SEQ_QTY); beat && _services.store != nullptr)
-        SaveStepCounts(*_services.store, *beat, SET_STEP_QUANTiTY);
+    WritePart(_services.store, N_SEQ_QTY, SaveStepCounts, SET_STEP_QUANTiTY);
 }
 
 void GrooveboxEngine::GETSET_STEP_QUANTiTY(std::string N_SEQ_QTY)
 {
-    if (const auto beat = BeatOf(N_SEQ_QTY); beat && _services.store != nullptr)
-    {
-        LoadNotes notes;
-        SET_STEP_QUANTiTY = LoadStepCounts(*_services.store, *beat, notes);
-        notes.Report(*beat);
-    }
+    if (const auto counts = ReadPart(_services.store, N_SEQ_QTY, LoadStepCounts)) SET_STEP_QUANTiTY = *counts;
 }
 
 void GrooveboxEngine::GETSET_LAST_ACTiVE_PAD(int N)

@@ -71,8 +71,9 @@ public:
     bool Write(std::span<const uint8_t> bytes);
     // Overwrites bytes already written from `offset` on (sizes in a header, known at the end).
     bool WriteAt(std::uint64_t offset, std::span<const uint8_t> bytes);
-    // Syncs the file, renames it over the target and syncs the folder; false when any step fails, the
-    // old file then kept. The writer is closed afterwards either way.
+    // Syncs the file and renames it over the target; false when a step fails, the old file then kept.
+    // The folder is synced last (a failure there is only logged: the new file is already in place).
+    // The writer is closed afterwards either way.
     bool Commit();
     // Removes the temporary file; the target stays as it was.
     void Abandon();

@@ -249,7 +249,9 @@ Preferences::Opened Preferences::Check(const std::filesystem::path& file, bool& 
 {
     // A damaged file is found now, before any beat is read from or written into it.
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
+    // The full check: the quick one passes a file whose keys are out of order, which then reads stale
+    // values or can not be written.
+    rc = sqlite3_prepare_v2(_db, "PRAGMA integrity_check", -1, &check, nullptr);
     if (rc != SQLITE_OK)
         return MeansNotAStore(rc) ? Opened::NotAStore : Opened::Unavailable;
     bool healthy = true;
@@ -288,13 +290,27 @@ Preferences::Opened Preferences::Check(const std::filesystem::path& file, bool& 
     }
     if (ours)
     {
-        sqlite3_stmt* probe = nullptr;
-        rc = sqlite3_prepare_v2(_db, "SELECT kind, value FROM entries WHERE key = ?1", -1, &probe, nullptr);
-        sqlite3_finalize(probe);
+        // The table must be exactly the store's own: a look-alike (other column types or constraints)
+        // opens, but every save into it fails or reads back wrong.
+        sqlite3_stmt* columns = nullptr;
+        rc = sqlite3_prepare_v2(_db, "PRAGMA table_info(entries)", -1, &columns, nullptr);
         if (rc != SQLITE_OK)
+            return MeansNotAStore(rc) ? Opened::NotAStore : Opened::Unavailable;
+        std::string shape;
+        while ((rc = sqlite3_step(columns)) == SQLITE_ROW)
         {
-            Log::Warning("Preference store " + file.string() + " holds an entries table of another shape: " +
-                         ErrorText(_db, rc));
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns, 1));
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(columns, 2));
+            shape += std::string(name ? name : "") + " " + (type ? type : "") + " " +
+                     std::to_string(sqlite3_column_int(columns, 3)) + " " + std::to_string(sqlite3_column_int(columns, 5)) + ";";
+        }
+        sqlite3_finalize(columns);
+        if (rc != SQLITE_DONE)
+            return MeansNotAStore(rc) ? Opened::NotAStore : Opened::Unavailable;
+        rc = SQLITE_OK;
+        if (shape != "key BLOB 1 1;kind INTEGER 1 0;value  0 0;")
+        {
+            Log::Warning("Preference store " + file.string() + " holds an entries table of another shape (" + shape + ")");
             return Opened::NotAStore;
         }
     }

@@ -126,40 +126,43 @@ ordered_json GroupObject(const Session& session, Group group)
     return object;
 }
 
-// Puts every array that holds only numbers on one line, so a row of steps reads as one line.
-std::string CompactNumberArrays(const std::string& text)
+// A value on one line: {"on": false, "cutoff": 500.0}.
+std::string OneLine(const ordered_json& value)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
+    if (!value.is_structured()) return value.dump();
+    std::string line(1, value.is_object() ? '{' : '[');
+    bool first = true;
+    for (auto it = value.begin(); it != value.end(); ++it)
     {
-        if (text[i] == '[')
-        {
-            const std::size_t close = text.find_first_of("[]{}\"", i + 1);
-            if (close != std::string::npos && text[close] == ']')
-            {
-                out += '[';
-                bool gap = false;
-                for (std::size_t j = i + 1; j < close; ++j)
-                {
-                    const char c = text[j];
-                    if (c == ' ' || c == '\n')
-                        gap = true;
-                    else
-                    {
-                        if (gap && out.back() == ',') out += ' ';
-                        gap = false;
-                        out += c;
-                    }
-                }
-                out += ']';
-                i = close;
-                continue;
-            }
-        }
-        out += text[i];
+        line += first ? "" : ", ";
+        first = false;
+        if (value.is_object()) line += json(it.key()).dump() + ": ";
+        line += OneLine(*it);
     }
-    return out;
+    return line + (value.is_object() ? '}' : ']');
+}
+
+// Indented where a value does not fit on one line of kWidth, so a set, a row of steps or one effect
+// reads as one line.
+void Pretty(const ordered_json& value, std::size_t indent, std::string& out)
+{
+    constexpr std::size_t kWidth = 100;
+    const std::string line = OneLine(value);
+    if (!value.is_structured() || value.empty() || indent + line.size() <= kWidth)
+    {
+        out += line;
+        return;
+    }
+    const std::string inner(indent + 2, ' ');
+    out += value.is_object() ? "{\n" : "[\n";
+    for (auto it = value.begin(); it != value.end(); ++it)
+    {
+        out += inner;
+        if (value.is_object()) out += json(it.key()).dump() + ": ";
+        Pretty(*it, indent + 2, out);
+        out += std::next(it) == value.end() ? "\n" : ",\n";
+    }
+    out += std::string(indent, ' ') + (value.is_object() ? '}' : ']');
 }
 
 // ---- Reading ----------------------------------------------------------------------------------------
@@ -313,7 +316,8 @@ void ReadGroup(const json& root, Group group, Session& session)
         if (!sounds[r].is_string())
             Refuse(At(soundsPath, r), std::string("expected a sound name, found ") + sounds[r].type_name());
         const auto name = sounds[r].get<std::string>();
-        if (!rules::IsPlainSoundName(name) || !FindCatalogIndex(catalog, name))
+        // An empty name keeps the sound the row has, as in the store.
+        if (!name.empty() && (!rules::IsPlainSoundName(name) || !FindCatalogIndex(catalog, name)))
             Refuse(At(soundsPath, r), json(name).dump() + " is not a sound of the " +
                                           (group == Group::Drums ? "drum" : "bass and sample") + " catalog");
         session.Sound(group, static_cast<int>(r)) = name;
@@ -425,7 +429,9 @@ std::string Write(const Session& session)
             session.padStepCounts[static_cast<std::size_t>(PadOf(Group::Leads, t))]);
     leads["effects"] = EffectRows(session.effects, Group::Leads);
     root["leads"] = leads;
-    return CompactNumberArrays(root.dump(2)) + "\n";
+    std::string text;
+    Pretty(root, 0, text);
+    return text + "\n";
 }
 
 ReadResult Read(std::string_view text)

@@ -1,7 +1,6 @@
 #include "store/beat_transfer.h"
 
 #include "platform/files.h"
-#include "platform/log.h"
 #include "store/beat_file.h"
 #include "store/beat_slots.h"
 #include "store/session_io.h"
@@ -16,43 +15,36 @@ std::string SlotName(int slot)
 {
     return "Saved Beat " + std::to_string(slot);
 }
-
-Result Said(bool ok, std::string message)
-{
-    (ok ? Log::Info(message) : Log::Warning(message));
-    return {ok, std::move(message)};
-}
 } // namespace
 
 Result Export(const PreferenceStore& store, int slot, const std::filesystem::path& file)
 {
     if (!beat_slots::IsSlot(slot))
-        return Said(false, "There is no slot " + std::to_string(slot) + "; slots are 1 to 36");
+        return {false, "There is no slot " + std::to_string(slot) + "; slots are 1 to 36"};
     if (!beat_slots::HoldsBeat(store, slot))
-        return Said(false, SlotName(slot) + " is empty; there is nothing to export");
+        return {false, SlotName(slot) + " is empty; there is nothing to export"};
     const std::string text = beat_file::Write(LoadSession(store, slot));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (!Files::WriteAll(file, std::span<const std::uint8_t>(bytes, text.size())))
-        return Said(false, SlotName(slot) + " could not be written to " + file.string());
-    return Said(true, SlotName(slot) + " exported to " + file.string());
+        return {false, SlotName(slot) + " could not be written to " + file.string()};
+    return {true, SlotName(slot) + " exported to " + file.string()};
 }
 
 Result Import(PreferenceStore& store, const std::filesystem::path& file, int slot, const std::string& date)
 {
     if (!beat_slots::IsSlot(slot))
-        return Said(false, "There is no slot " + std::to_string(slot) + "; slots are 1 to 36");
+        return {false, "There is no slot " + std::to_string(slot) + "; slots are 1 to 36"};
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
-    if (error) return Said(false, file.string() + " can not be read: " + error.message());
-    if (size > beat_file::kMaxBytes)
-        return Said(false, file.string() + " is not a beat file: it is too large");
+    if (error) return {false, file.string() + " can not be read: " + error.message()};
+    if (size > beat_file::kMaxBytes) return {false, file.string() + " is not a beat file: it is too large"};
     const std::optional<Bytes> bytes = Files::ReadAll(file);
-    if (!bytes) return Said(false, file.string() + " can not be read");
+    if (!bytes) return {false, file.string() + " can not be read"};
     const beat_file::ReadResult read =
         beat_file::Read(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    if (!read.session) return Said(false, file.string() + " was not imported: " + read.error);
+    if (!read.session) return {false, file.string() + " was not imported: " + read.error};
     if (!beat_slots::Save(store, slot, *read.session, date))
-        return Said(false, SlotName(slot) + " could not be saved");
-    return Said(true, file.filename().string() + " imported into " + SlotName(slot));
+        return {false, SlotName(slot) + " could not be saved"};
+    return {true, file.filename().string() + " imported into " + SlotName(slot)};
 }
 } // namespace wf::beat_transfer

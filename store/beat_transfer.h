@@ -13,7 +13,8 @@ class PreferenceStore;
 
 namespace beat_transfer
 {
-// The outcome, with a sentence for the user ("Saved Beat 3 is empty; there is nothing to export").
+// The outcome, with a sentence for the user ("Saved Beat 3 is empty; there is nothing to export");
+// the caller shows it (and logs it), nothing here writes to the log.
 struct Result
 {
     bool ok = false;

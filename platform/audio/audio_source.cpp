@@ -56,6 +56,7 @@ bool AudioSource::AddEffect(std::unique_ptr<EffectUnit> unit)
 
 void AudioSource::Play()
 {
+    _releaseRequest.store(0, std::memory_order_relaxed);
     _seekRequest.store(_startFrame, std::memory_order_relaxed);
     _startFrame = 0.0;
     _paused.store(false, std::memory_order_relaxed);
@@ -65,12 +66,23 @@ void AudioSource::Play()
 
 void AudioSource::Stop()
 {
+    _releaseRequest.store(0, std::memory_order_relaxed);
     const auto generation = (_playState.load(std::memory_order_relaxed) >> 1) + 1;
     _playState.store(generation << 1, std::memory_order_release);
     _paused.store(false, std::memory_order_relaxed);
     _startFrame = 0.0;
     _seekRequest.store(0.0, std::memory_order_relaxed);
     _position.store(0.0, std::memory_order_relaxed);
+}
+
+void AudioSource::Release(int fadeFrames)
+{
+    if (fadeFrames <= 0)
+    {
+        Stop();
+        return;
+    }
+    _releaseRequest.store(fadeFrames, std::memory_order_relaxed);
 }
 
 bool AudioSource::IsPlaying() const noexcept
@@ -175,11 +187,17 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
 bool AudioSource::RenderClip(float* block, int frames, int channels, double outputRate) noexcept
 {
     const double seek = _seekRequest.exchange(-1.0, std::memory_order_relaxed);
+    // A new start plays at full level, even if a release was fading the clip out.
+    if (seek >= 0.0)
+        _reader.FadeTo(1.0f, 0);
+    if (const int release = _releaseRequest.exchange(0, std::memory_order_relaxed); release > 0)
+        _reader.FadeTo(0.0f, release);
     _reader.SetPosition(seek >= 0.0 ? seek : _position.load(std::memory_order_relaxed));
     _reader.SetRate(std::clamp(static_cast<double>(Pitch()), 1.0 / 64.0, 64.0) * _clipFrequency / outputRate);
     _reader.SetLoop(Loop());
     const bool reading = _reader.AddTo(block, frames, channels);
     _position.store(_reader.Position(), std::memory_order_relaxed);
-    return reading;
+    // A finished release ends playback as the clip's end would.
+    return reading && !_reader.IsSilent();
 }
 } // namespace wf

@@ -61,6 +61,10 @@ public:
     void Play();
     // Ends playback; the next Play starts from the beginning.
     void Stop();
+    // Ends playback with the clip fading to silence over `fadeFrames` output frames, so a held sound
+    // let go of ends without a click; the source stops itself once silent. A Play meanwhile starts
+    // over at full level. 0 or less stops at once.
+    void Release(int fadeFrames);
     // Holds playback where it is; UnPause goes on from there. Neither starts a stopped source.
     void Pause() noexcept { _paused.store(true, std::memory_order_relaxed); }
     void UnPause() noexcept { _paused.store(false, std::memory_order_relaxed); }
@@ -110,6 +114,7 @@ private:
     // the bit only if no Play or Stop came in meanwhile.
     std::atomic<std::uint32_t> _playState{0};
     std::atomic<double> _seekRequest{-1.0}; // clip frame to jump to, −1 none
+    std::atomic<int> _releaseRequest{0};    // output frames of a release fade asked for, 0 none
     std::atomic<double> _position{0.0};     // clip frames
     std::atomic<double> _timeFrequency{0.0}; // the clip's frequency, so Time() never reads _clip
     double _startFrame = 0.0;                // UI side: where the next Play starts

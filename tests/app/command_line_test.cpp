@@ -300,4 +300,46 @@ TEST(RenderCommand, KilledRenderLeavesTheOldWav)
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadText(out), "old render");
 }
+// A saved beat from the shell: a beat file into one data folder, out of it, into a fresh one, rendered
+// there in whole loops that loop seamlessly; a damaged file and an empty slot change and write nothing.
+TEST(BeatCommands, ABeatLeavesOneDataFolderAndRendersLoopExactFromAnother)
+{
+    const wf::test::TempFolder temp;
+    const std::string first = "--data-dir '" + (temp / "first").string() + "' ";
+    const std::string second = "--data-dir '" + (temp / "second").string() + "' ";
+    const auto quoted = [&](const char* name) { return "'" + (temp / name).string() + "'"; };
+    WriteText(temp / "core.json", R"({"format": "wubforge-beat", "version": 1, "tempo": 120,
+        "drums": {"current_set": 0, "sounds": ["Kick", "Snare", "HH 1", "Tom", "Cymbal", "Rim Shot 1"],
+                  "sets": [{"steps": 16, "rows": [[0, 4, 8, 12], [4, 12]]}]},
+        "bass": {"current_set": 1, "sounds": ["Bass 1", "Bass 5", "Bass 2", "Bass 3", "Bass 6", "Bass 9"],
+                 "sets": [{}, {"steps": 32, "rows": [[0, 10, 20, 30]]}]},
+        "samples": {"current_set": 0, "sounds": ["Piano 1", "Piano 5", "Piano 2", "Piano 6", "Sample A", "Vocal A"],
+                    "sets": [{"steps": 8, "rows": [[7]]}]}})");
+    std::string output;
+    ASSERT_EQ(RunProgram(first + "beat import " + quoted("core.json") + " --slot 3", output), 0) << output;
+    output.clear();
+    ASSERT_EQ(RunProgram(first + "beat export --slot 3 --out " + quoted("beat.json"), output), 0) << output;
+    EXPECT_NE(output.find("Saved Beat 3 exported to"), std::string::npos) << output;
+    output.clear();
+    ASSERT_EQ(RunProgram(second + "beat import " + quoted("beat.json") + " --slot 9", output), 0) << output;
+    EXPECT_NE(output.find("beat.json imported into Saved Beat 9"), std::string::npos) << output;
+    output.clear();
+    ASSERT_EQ(RunProgram(second + "render --slot 9 --loops 4 --loop-exact --out " + quoted("beat.wav"), output), 0)
+        << output;
+    EXPECT_NE(output.find("Saved Beat 9 (4 loops of 4.00 s, loop-exact)"), std::string::npos) << output;
+    // Four loops of 32 sixteenths at 120 beats per minute, 16-bit stereo.
+    EXPECT_EQ(fs::file_size(temp / "beat.wav"), 44u + 4u * 32u * 6000u * 4u);
+
+    WriteText(temp / "bad.json", "[1");
+    output.clear();
+    EXPECT_EQ(RunProgram(second + "beat import " + quoted("bad.json") + " --slot 9", output), 1);
+    EXPECT_NE(output.find("was not imported: not a JSON document"), std::string::npos) << output;
+    output.clear();
+    ASSERT_EQ(RunProgram(second + "beat export --slot 9 --out " + quoted("again.json"), output), 0) << output;
+    EXPECT_EQ(ReadText(temp / "again.json"), ReadText(temp / "beat.json")) << "the slot kept its beat";
+    output.clear();
+    EXPECT_EQ(RunProgram(second + "render --slot 5 --out " + quoted("none.wav"), output), 1);
+    EXPECT_NE(output.find("Saved Beat 5 is empty"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(temp / "none.wav"));
+}
 } // namespace

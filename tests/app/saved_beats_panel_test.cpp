@@ -87,9 +87,10 @@ TEST(SavedBeatsPanel, ASaveNamesAndDatesTheSlotClosesThePanelAndShowsAfterAResta
     ASSERT_TRUE(p.screen.Press(screen::kSavedBeatsSaveButton));
     EXPECT_TRUE(p.Flag("SAVE"));
     const std::string before = beat_slots::DateNow();
+    const int savesBefore = p.screen.Store().saves; // the screen's start may save its own keys
     ASSERT_TRUE(p.Tap(5));
     const std::string after = beat_slots::DateNow();
-    EXPECT_EQ(p.screen.Store().saves, 1) << "one commit holds the beat, its flag and its date";
+    EXPECT_EQ(p.screen.Store().saves, savesBefore + 1) << "one commit holds the beat, its flag and its date";
     EXPECT_TRUE(beat_slots::HoldsBeat(p.screen.Store(), 5));
     EXPECT_EQ(p.Title(5).Text(), "Saved Beat 5");
     EXPECT_EQ(p.Title(5).Colour(), p.beats->Avail);
@@ -112,13 +113,14 @@ TEST(SavedBeatsPanel, SavingOverABeatAsksFirst)
     ASSERT_TRUE(p.Open());
     ASSERT_TRUE(p.screen.Press(screen::kSavedBeatsSaveButton));
     ASSERT_TRUE(p.Tap(2));
+    const int savesAfterFirst = p.screen.Store().saves;
     ASSERT_TRUE(p.Open()); // the panel closed after the save; it opens without a mode again
     EXPECT_EQ(p.beats->mode, SavedBeats::Mode::None);
     ASSERT_TRUE(p.screen.Press(screen::kSavedBeatsSaveButton));
     ASSERT_TRUE(p.screen.PressStep(Group::Drums, 0, 6));
 
     ASSERT_TRUE(p.Tap(2));
-    EXPECT_EQ(p.screen.Store().saves, 1) << "nothing was replaced yet";
+    EXPECT_EQ(p.screen.Store().saves, savesAfterFirst) << "nothing was replaced yet";
     EXPECT_NE(p.beats->Message().find("Saved Beat 2 holds a beat saved"), std::string::npos)
         << p.beats->Message();
     ASSERT_TRUE(p.screen.Press(screen::kSavedBeatsCancelButton));
@@ -128,7 +130,7 @@ TEST(SavedBeatsPanel, SavingOverABeatAsksFirst)
 
     ASSERT_TRUE(p.Tap(2));
     ASSERT_TRUE(p.screen.Press(screen::kSavedBeatsConfirmButton));
-    EXPECT_EQ(p.screen.Store().saves, 2);
+    EXPECT_EQ(p.screen.Store().saves, savesAfterFirst + 1);
     EXPECT_TRUE(LoadSession(p.screen.Store(), 2).Steps(Group::Drums)[0][0][6]);
     EXPECT_TRUE(engine.DRUM_SEQUENCE_STEPS[0][0][6]);
 }

@@ -311,6 +311,19 @@ void ForeignDatabase(const fs::path& file)
     sqlite3_close(db);
 }
 
+// An entries table that looks like the store's but is not: every save into it would fail.
+void LookAlikeTable(const fs::path& file)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE entries (key BLOB PRIMARY KEY NOT NULL, kind INT,GER NOT NULL, value) "
+                           "WITHOUT ROWID; INSERT INTO entries VALUES (CAST('key1' AS BLOB), 1, 0, 5);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
 void HeaderOnly(const fs::path& file)
 {
     std::ofstream out(file, std::ios::binary);
@@ -350,6 +363,7 @@ TEST_P(PreferencesDamagedTest, DamagedFileIsSetAsideWithItsBytesAndAFreshStoreSt
 INSTANTIATE_TEST_SUITE_P(Files, PreferencesDamagedTest,
                          ::testing::Values(DamagedStore{"Garbage", Garbage}, DamagedStore{"Truncated", Truncated},
                                            DamagedStore{"ForeignDatabase", ForeignDatabase},
+                                           DamagedStore{"LookAlikeTable", LookAlikeTable},
                                            DamagedStore{"HeaderOnly", HeaderOnly}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <spawn.h>
@@ -25,6 +26,8 @@ namespace
 {
 constexpr const char* kStoreVariable = "WUBFORGE_KILLED_SAVE_STORE";
 constexpr const char* kFirstVersionVariable = "WUBFORGE_KILLED_SAVE_FROM";
+// The child creates this file once its first save is on disk.
+constexpr const char* kSavingVariable = "WUBFORGE_KILLED_SAVE_SAVING";
 
 // The date line carries the version, so the check knows which beat the slot must hold.
 std::string DateOf(int version)
@@ -43,12 +46,16 @@ TEST(KilledSave, DISABLED_ChildSavesUntilKilled)
     const char* from = std::getenv(kFirstVersionVariable);
     if (file == nullptr || from == nullptr)
         GTEST_SKIP() << "run by KilledSave.EverySlotHoldsItsOldOrItsNewBeat";
+    const char* saving = std::getenv(kSavingVariable);
     Preferences store{std::filesystem::path(file)};
     for (int version = std::atoi(from);; ++version)
+    {
         ASSERT_TRUE(beat_slots::Save(store, SlotOf(version), test::FullSession(version), DateOf(version)));
+        if (saving != nullptr && version == std::atoi(from)) std::ofstream{saving};
+    }
 }
 
-pid_t SpawnChild(const std::filesystem::path& store, int firstVersion)
+pid_t SpawnChild(const std::filesystem::path& store, int firstVersion, const std::filesystem::path& saving)
 {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<std::string> arguments = {self, "--gtest_filter=KilledSave.DISABLED_ChildSavesUntilKilled",
@@ -58,6 +65,7 @@ pid_t SpawnChild(const std::filesystem::path& store, int firstVersion)
         environment.emplace_back(*e);
     environment.push_back(std::string(kStoreVariable) + "=" + store.string());
     environment.push_back(std::string(kFirstVersionVariable) + "=" + std::to_string(firstVersion));
+    environment.push_back(std::string(kSavingVariable) + "=" + saving.string());
     auto pointers = [](std::vector<std::string>& strings)
     {
         std::vector<char*> out;
@@ -83,16 +91,22 @@ TEST(KilledSave, EverySlotHoldsItsOldOrItsNewBeat)
     test::TempFolder folder;
     const auto file = folder / "preferences.db";
     std::mt19937 random(20250303);
-    std::uniform_int_distribution<int> delay(5, 120);
+    std::uniform_int_distribution<int> delay(0, 120);
     int firstVersion = 1;
     int newest = 0;
     for (int round = 0; round < 16; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
-        const pid_t child = SpawnChild(file, firstVersion);
+        const auto saving = folder / "saving";
+        std::filesystem::remove(saving);
+        const pid_t child = SpawnChild(file, firstVersion, saving);
         ASSERT_GT(child, 0);
-        // Let it open the store and get going, then kill it mid-way through whatever it is doing.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150 + delay(random)));
+        // Once its first save is on disk it saves without pause: kill it mid-way through whatever it
+        // is doing then.
+        for (int wait = 0; wait < 6000 && !std::filesystem::exists(saving); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(std::filesystem::exists(saving)) << "the child never saved";
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -118,7 +132,7 @@ TEST(KilledSave, EverySlotHoldsItsOldOrItsNewBeat)
         // The next child goes on after the newest beat, so every version names one beat.
         firstVersion = newest + 1;
     }
-    EXPECT_GT(newest, 16) << "the child hardly saved anything before it was killed";
+    EXPECT_GE(newest, 16) << "a round without a save";
 }
 } // namespace
 } // namespace wf

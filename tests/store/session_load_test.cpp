@@ -3,6 +3,9 @@
 // empty slot that loads nothing, sounds that no longer resolve, and the parts of a load used alone.
 #include "core/groovebox_engine.h"
 #include "engine/sequencer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/effects/high_pass_filter.h"
+#include "platform/audio/effects/low_pass_filter.h"
 #include "platform/juce_pch.h"
 #include "platform/screen/text_view.h"
 #include "store/beat_slots.h"
@@ -63,6 +66,35 @@ TEST(SessionLoad, ALoadedBeatIsTheBeatThatWasSavedInModelVoicesAndScreen)
     EXPECT_EQ(engine.SeqTv->Text(), std::to_string(saved.padStepCounts[saved.currentPad]));
     EXPECT_EQ(engine.TempoTv->Text(), std::to_string(saved.tempo));
     EXPECT_EQ(engine.Seq_Name_TV[2]->Text(), saved.Sound(Group::Bass, 2));
+}
+
+TEST(SessionLoad, EffectValuesReachTheVoicesThroughTheirEffectOperations)
+{
+    MainScreenHarness screen;
+    screen.RunFrames(2);
+    Sequencer& bass2 = screen.Voice(VoiceIndex(Group::Bass, 1));
+    ASSERT_EQ(bass2.Source()->Effects().Size(), 6) << "every row voice carries the six effect units";
+    const Session saved = test::FullSession(5);
+    ASSERT_TRUE(beat_slots::Save(screen.Store(), 5, saved, "now"));
+    test::CapturedLog log;
+    ASSERT_TRUE(screen.Engine().GET_PROGRESS(5));
+
+    for (Group group : kPlayingGroups)
+        for (int r = 0; r < kRows; ++r)
+            EXPECT_EQ(screen.Voice(VoiceIndex(group, r)).Source()->Pitch(),
+                      saved.effects.PiTCH_VALUES[EffectSlotBase(group) + r])
+                << NameOf(group) << " row " << r;
+    const int slot = EffectSlotBase(Group::Bass) + 1;
+    EXPECT_EQ(static_cast<bool>(bass2.HiGHPASS_ON), saved.effects.HiGHPASS_ON_VALUES[slot]);
+    EXPECT_EQ(static_cast<bool>(bass2.REVERB_ON), saved.effects.REVERB_ON_VALUES[slot]);
+    EXPECT_EQ(static_cast<bool>(bass2.CHORUS_ON), saved.effects.CHORUS_ON_VALUES[slot]);
+    const auto* highPass = bass2.Source()->Effects().Find<HighPassFilter>();
+    ASSERT_NE(highPass, nullptr);
+    EXPECT_FLOAT_EQ(highPass->Cutoff(), static_cast<float>(saved.effects.HiGHPASS_CUTOFF_VALUES[slot] / 10))
+        << "the voice gets hertz, the slot keeps ten times that";
+    EXPECT_FLOAT_EQ(bass2.Source()->Effects().Find<LowPassFilter>()->Resonance(),
+                    saved.effects.LOWPASS_RES_VALUES[slot]);
+    EXPECT_EQ(log.Count(" unit"), 0) << "every value found its unit";
 }
 
 TEST(SessionLoad, RowSoundsArriveOneRowAFrameAndTheFirstAtOnce)

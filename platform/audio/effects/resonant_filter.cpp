@@ -36,19 +36,32 @@ struct ResonantFilter::State : UnitFormat
 
 namespace
 {
-// One frame of the filter on `Channels` values (Channels 0: `channels` values, a count known only
-// at run time); the states stay in registers when the count is known.
+// Frames [from, to) of the filter on `Channels` values a frame (Channels 0: `channels` values, a
+// count known only at run time; the states stay in registers when the count is known).
+// The filter's step, worked out once for g and k: with p, q the integrators and x the input,
+//   high = h·(x − (g + k)·p − q),  band = g·high + p,  low = g·band + q,
+//   p' = 2·band − p,  q' = 2·low − q,  h = 1 ÷ (1 + g·(g + k)).
+// Written as sums over x, p and q, each new state is a single multiply-add away from the last one,
+// which roughly halves the time a frame waits on the one before it.
 template <bool HighPass, int Channels>
 void RunFrames(float* interleaved, int from, int to, int channels, float g, float k, float* s1,
                float* s2) noexcept
 {
+    const float h = 1.0f / (1.0f + g * (g + k));
+    const float gh = g * h;
+    const float keep = 1.0f - gh * (g + k); // band's share of p
+    // band = gh·x + keep·p − gh·q;  low = g·gh·x + g·keep·p + (1 − g·gh)·q;  high = h·x − h(g + k)·p − h·q
+    const float outX = HighPass ? h : g * gh;
+    const float outP = HighPass ? -h * (g + k) : g * keep;
+    const float outQ = HighPass ? -h : 1.0f - g * gh;
+    const float pX = 2.0f * gh, pP = 2.0f * keep - 1.0f, pQ = -2.0f * gh;
+    const float qX = 2.0f * g * gh, qP = 2.0f * g * keep, qQ = 1.0f - 2.0f * g * gh;
+
     constexpr int kMaxFixed = 2;
     float a[kMaxFixed] = {}, b[kMaxFixed] = {};
     if constexpr (Channels > 0)
         for (int c = 0; c < Channels; ++c)
             a[c] = s1[c], b[c] = s2[c];
-    const float h = 1.0f / (1.0f + g * (g + k));
-    const float gk = g + k;
     const int count = Channels > 0 ? Channels : channels;
     for (int f = from; f < to; ++f)
     {
@@ -57,14 +70,11 @@ void RunFrames(float* interleaved, int from, int to, int channels, float g, floa
         {
             float& p = Channels > 0 ? a[c] : s1[c];
             float& q = Channels > 0 ? b[c] : s2[c];
-            const float high = (frame[c] - gk * p - q) * h;
-            const float v1 = g * high;
-            const float band = v1 + p;
-            p = band + v1;
-            const float v2 = g * band;
-            const float low = v2 + q;
-            q = low + v2;
-            frame[c] = HighPass ? high : low;
+            const float x = frame[c];
+            frame[c] = outX * x + outP * p + outQ * q;
+            const float nextP = pX * x + pP * p + pQ * q;
+            q = qX * x + qP * p + qQ * q;
+            p = nextP;
         }
     }
     if constexpr (Channels > 0)

@@ -76,10 +76,19 @@ constexpr double kSpeedOfSound = 343.3; // metres per second
 // Decay ratios stay below 2 so a boosting shelf never makes a loop gain reach 1.
 constexpr double kHighestDecayRatio = 1.9;
 
-// One two-pole section in transposed direct form II; coefficients divided by a0.
+// One two-pole section, coefficients divided by a0, run in transposed direct form II rearranged so
+// that each state is one multiply and one add away from the last (the recursion is what a frame
+// waits for): with y = b0·x + s1,
+//   s1' = (b1 − a1·b0)·x − a1·s1 + s2,  s2' = (b2 − a2·b0)·x − a2·s1.
 struct Section
 {
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float b0 = 1.0f, c1 = 0.0f, c2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+
+    static Section Of(double b0, double b1, double b2, double a1, double a2)
+    {
+        return {static_cast<float>(b0), static_cast<float>(b1 - a1 * b0), static_cast<float>(b2 - a2 * b0),
+                static_cast<float>(a1), static_cast<float>(a2)};
+    }
 };
 
 // A shelf whose gain at `hertz` is `gainAtHertz` (its far end has the square of it), flat elsewhere.
@@ -90,8 +99,7 @@ Section Shelf(bool high, double rate, double hertz, double gainAtHertz)
     const double factor = std::max(gainAtHertz * gainAtHertz, 1e-6);
     const auto c = high ? Design::makeHighShelf(rate, corner, std::numbers::sqrt2 / 2.0, factor)
                         : Design::makeLowShelf(rate, corner, std::numbers::sqrt2 / 2.0, factor);
-    return {static_cast<float>(c[0] / c[3]), static_cast<float>(c[1] / c[3]), static_cast<float>(c[2] / c[3]),
-            static_cast<float>(c[4] / c[3]), static_cast<float>(c[5] / c[3])};
+    return Section::Of(c[0] / c[3], c[1] / c[3], c[2] / c[3], c[4] / c[3], c[5] / c[3]);
 }
 
 struct MonoFilter
@@ -102,8 +110,9 @@ struct MonoFilter
     float Run(float x) noexcept
     {
         const float y = k.b0 * x + s1;
-        s1 = k.b1 * x - k.a1 * y + s2;
-        s2 = k.b2 * x - k.a2 * y;
+        const float next = (k.c1 * x + s2) - k.a1 * s1;
+        s2 = k.c2 * x - k.a2 * s1;
+        s1 = next;
         return y;
     }
 };
@@ -111,16 +120,16 @@ struct MonoFilter
 // One section per late line, run on all eight at once.
 struct LaneFilter
 {
-    LineVecs b0{}, b1{}, b2{}, a1{}, a2{}, s1{}, s2{};
+    LineVecs b0{}, c1{}, c2{}, a1{}, a2{}, s1{}, s2{};
 
     void Set(const std::array<Section, kLines>& k) noexcept
     {
         Lanes c[5];
         for (std::size_t i = 0; i < kLines; ++i)
         {
-            c[0][i] = k[i].b0, c[1][i] = k[i].b1, c[2][i] = k[i].b2, c[3][i] = k[i].a1, c[4][i] = k[i].a2;
+            c[0][i] = k[i].b0, c[1][i] = k[i].c1, c[2][i] = k[i].c2, c[3][i] = k[i].a1, c[4][i] = k[i].a2;
         }
-        b0 = LineVecs::From(c[0]), b1 = LineVecs::From(c[1]), b2 = LineVecs::From(c[2]);
+        b0 = LineVecs::From(c[0]), c1 = LineVecs::From(c[1]), c2 = LineVecs::From(c[2]);
         a1 = LineVecs::From(c[3]), a2 = LineVecs::From(c[4]);
     }
     void Clear() noexcept { s1 = s2 = LineVecs::From(Lanes{}); }
@@ -129,8 +138,9 @@ struct LaneFilter
         for (std::size_t i = 0; i < kVecs; ++i)
         {
             const Vec y = b0.v[i] * x.v[i] + s1.v[i];
-            s1.v[i] = b1.v[i] * x.v[i] - a1.v[i] * y + s2.v[i];
-            s2.v[i] = b2.v[i] * x.v[i] - a2.v[i] * y;
+            const Vec next = (c1.v[i] * x.v[i] + s2.v[i]) - a1.v[i] * s1.v[i];
+            s2.v[i] = c2.v[i] * x.v[i] - a2.v[i] * s1.v[i];
+            s1.v[i] = next;
             x.v[i] = y;
         }
     }

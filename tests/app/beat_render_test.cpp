@@ -1,0 +1,245 @@
+// Rendering saved beats offline: a beat file exported, imported and rendered gives the same WAV as
+// its slot; whole loops folded loop-exact repeat seamlessly; stems are each group alone and line up
+// with the mix; and the commands from the shell.
+#include "app/command_line.h"
+#include "app/render_command.h"
+#include "platform/audio/wav_file_reader.h"
+#include "platform/juce_pch.h"
+#include "store/beat_slots.h"
+#include "store/beat_transfer.h"
+#include "store/session.h"
+#include "support/case_name.h"
+#include "support/main_screen_harness.h"
+#include "support/offline_audio.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace wf
+{
+namespace
+{
+constexpr double kRate = 48000.0;
+// One loop at 120 beats per minute: 32 steps of a sixteenth note.
+constexpr std::int64_t kLoop = 32 * 6000;
+
+// Drums over 16 steps, bass over 32, a long sample on the last step of a loop of 8 (it rings on
+// into the next loop), and a drum set selected but the sample pad showing.
+Session LoopingBeat()
+{
+    Session s;
+    s.tempo = 120;
+    s.Sound(Group::Drums, 0) = "Kick";
+    s.Sound(Group::Bass, 1) = "Bass 5";
+    s.Sound(Group::Samples, 0) = "Piano 1";
+    s.CurrentSet(Group::Bass) = 1;
+    s.padStepCounts[PadOf(Group::Bass, 1)] = 32;
+    s.padStepCounts[PadOf(Group::Samples, 0)] = 8;
+    for (int k : {0, 4, 8, 12})
+        s.Steps(Group::Drums)[0][0][k] = true;
+    for (int k : {0, 10, 20, 30})
+        s.Steps(Group::Bass)[1][1][k] = true;
+    s.Steps(Group::Samples)[0][0][7] = true;
+    s.currentPad = PadOf(Group::Samples, 0);
+    s.lastStepCount = 8;
+    return s;
+}
+
+std::vector<float> Values(const std::filesystem::path& file)
+{
+    const auto audio = ReadWavFile(file);
+    EXPECT_TRUE(audio) << file;
+    if (!audio) return {};
+    EXPECT_EQ(audio->sampleRate, 48000);
+    EXPECT_EQ(audio->channels, 2);
+    return audio->values;
+}
+
+TEST(BeatRender, AnExportedAndImportedBeatRendersTheSameWavAsItsSlot)
+{
+    test::TempFolder folder;
+    MemoryPreferenceStore store;
+    ASSERT_TRUE(beat_slots::Save(store, 3, LoopingBeat(), "3/3/2025 09:05"));
+    BeatRenderOptions options;
+    options.loops = 2;
+    const BeatRenderReport fromSlot = RenderSavedBeat(store, 3, options, folder / "slot.wav");
+    ASSERT_TRUE(fromSlot.ok) << fromSlot.problem;
+    EXPECT_DOUBLE_EQ(fromSlot.loopSeconds, 4.0);
+    EXPECT_EQ(fromSlot.frames, 2 * kLoop);
+    EXPECT_GT(fromSlot.peak, 0.05f);
+
+    ASSERT_TRUE(beat_transfer::Export(store, 3, folder / "beat.json").ok);
+    MemoryPreferenceStore fresh;
+    ASSERT_TRUE(beat_transfer::Import(fresh, folder / "beat.json", 9, "now").ok);
+    ASSERT_TRUE(RenderSavedBeat(fresh, 9, options, folder / "imported.wav").ok);
+    ASSERT_TRUE(RenderBeatFile(folder / "beat.json", options, folder / "file.wav").ok);
+
+    const auto slotBytes = test::ReadBytes(folder / "slot.wav");
+    EXPECT_EQ(slotBytes.size(), 44u + static_cast<std::size_t>(2 * kLoop) * 4u);
+    EXPECT_TRUE(test::ReadBytes(folder / "imported.wav") == slotBytes);
+    EXPECT_TRUE(test::ReadBytes(folder / "file.wav") == slotBytes);
+}
+
+TEST(BeatRender, LoopExactLoopsRepeatSeamlessly)
+{
+    // Eight plain loops: by the last ones the beat has gone round long enough that what rings on from
+    // earlier loops (the long sample on the last step) no longer changes.
+    test::TempFolder folder;
+    MemoryPreferenceStore store;
+    ASSERT_TRUE(beat_slots::Save(store, 1, LoopingBeat(), "now"));
+    BeatRenderOptions plain;
+    plain.loops = 8;
+    ASSERT_TRUE(RenderSavedBeat(store, 1, plain, folder / "plain.wav").ok);
+    BeatRenderOptions exact;
+    exact.loops = 2;
+    exact.loopExact = true;
+    const BeatRenderReport report = RenderSavedBeat(store, 1, exact, folder / "exact.wav");
+    ASSERT_TRUE(report.ok) << report.problem;
+    EXPECT_EQ(report.frames, 2 * kLoop);
+
+    const std::vector<float> steady = Values(folder / "plain.wav");
+    const std::vector<float> looped = Values(folder / "exact.wav");
+    ASSERT_EQ(looped.size(), static_cast<std::size_t>(2 * kLoop * 2));
+    ASSERT_EQ(steady.size(), static_cast<std::size_t>(8 * kLoop * 2));
+    // The file starts with the sample still ringing from the loop before; a plain render starts
+    // with the first hits alone.
+    float ringing = 0.0f;
+    for (std::size_t i = 0; i < 2000 * 2; ++i)
+        ringing = std::max(ringing, std::abs(looped[i] - steady[i]));
+    EXPECT_GT(ringing, 0.01f) << "nothing rings on into the start";
+    // Played in a loop, the file is the beat going round: any two loops of it are the last loops.
+    for (const int from : {5, 6})
+    {
+        float worst = 0.0f;
+        for (std::size_t i = 0; i < looped.size(); ++i)
+            worst =
+                std::max(worst, std::abs(looped[i] - steady[static_cast<std::size_t>(from * kLoop * 2) + i]));
+        EXPECT_LT(worst, 3.0f / 32768.0f) << "against loops " << from + 1 << " and " << from + 2;
+    }
+}
+
+TEST(BeatRender, StemsAreEachGroupAloneLinedUpWithTheMix)
+{
+    test::TempFolder folder;
+    MemoryPreferenceStore store;
+    Session beat = LoopingBeat();
+    beat.Steps(Group::Samples)[0][0][7] = false; // no samples play
+    ASSERT_TRUE(beat_slots::Save(store, 2, beat, "now"));
+    BeatRenderOptions options;
+    options.loops = 1;
+    options.stems = folder / "stems";
+    const BeatRenderReport report = RenderSavedBeat(store, 2, options, folder / "mix.wav");
+    ASSERT_TRUE(report.ok) << report.problem;
+    EXPECT_EQ(report.stems, 3);
+    EXPECT_DOUBLE_EQ(report.loopSeconds, 4.0) << "a group without steps does not stretch the loop";
+
+    const auto mix = Values(folder / "mix.wav");
+    const auto drums = Values(folder / "stems" / "drums.wav");
+    const auto bass = Values(folder / "stems" / "bass.wav");
+    const auto samples = Values(folder / "stems" / "samples.wav");
+    ASSERT_EQ(drums.size(), mix.size());
+    ASSERT_EQ(bass.size(), mix.size());
+    ASSERT_EQ(samples.size(), mix.size());
+    const auto frames = static_cast<std::int64_t>(mix.size() / 2);
+    EXPECT_EQ(test::Peak(samples, 2, 0, 0, frames), 0.0f);
+    EXPECT_GT(test::Peak(drums, 2, 0, 0, frames), 0.05f);
+    EXPECT_GT(test::Peak(bass, 2, 0, 0, frames), 0.05f);
+    // Each stem's first hit is where the mix's is, on the first step.
+    const auto firstSound = [](const std::vector<float>& values)
+    {
+        std::size_t i = 0;
+        while (i < values.size() && std::abs(values[i]) < 0.01f)
+            ++i;
+        return i / 2;
+    };
+    EXPECT_LT(firstSound(mix), 600u);
+    EXPECT_EQ(firstSound(drums), firstSound(mix));
+    EXPECT_LT(firstSound(bass), 600u);
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < mix.size(); ++i)
+        worst = std::max(worst, std::abs(mix[i] - drums[i] - bass[i] - samples[i]));
+    EXPECT_LT(worst, 4.0f / 32768.0f) << "the stems add up to the mix";
+}
+
+TEST(BeatRender, AnEmptySlotOrAForeignFileRendersNothing)
+{
+    test::TempFolder folder;
+    MemoryPreferenceStore store;
+    BeatRenderOptions options;
+    const BeatRenderReport empty = RenderSavedBeat(store, 4, options, folder / "a.wav");
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.problem, "Saved Beat 4 is empty");
+    test::WriteBytes(folder / "song.json", {'{', '}'});
+    const BeatRenderReport foreign = RenderBeatFile(folder / "song.json", options, folder / "b.wav");
+    EXPECT_FALSE(foreign.ok);
+    EXPECT_NE(foreign.problem.find("is not a beat: format: is missing"), std::string::npos)
+        << foreign.problem;
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.wav"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "b.wav"));
+}
+
+struct ParseCase
+{
+    std::vector<std::string> arguments;
+    std::optional<int> exitCode;
+    std::string says;
+};
+
+class BeatCommandLine : public ::testing::TestWithParam<ParseCase>
+{
+};
+
+TEST_P(BeatCommandLine, ParsesOrSaysWhatIsWrong)
+{
+    const ParseCase& c = GetParam();
+    const CommandLine parsed = ParseCommandLine(c.arguments);
+    EXPECT_EQ(parsed.exitCode, c.exitCode) << parsed.message;
+    EXPECT_NE(parsed.message.find(c.says), std::string::npos) << parsed.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BeatCommandLine,
+    ::testing::Values(
+        ParseCase{
+            {"render", "--slot", "9", "--loops", "4", "--loop-exact", "--out", "b.wav"}, std::nullopt, ""},
+        ParseCase{{"render", "--beat", "b.json", "--seconds", "3", "--stems", "s", "--out", "b.wav"},
+                  std::nullopt,
+                  ""},
+        ParseCase{{"render", "--out", "b.wav"}, 2, "give one of --demo, --slot N or --beat FILE"},
+        ParseCase{{"render", "--demo", "--slot", "2", "--out", "b.wav"}, 2, "give one of"},
+        ParseCase{{"render", "--slot", "37", "--out", "b.wav"}, 2, "--slot"},
+        ParseCase{{"render", "--slot", "0", "--out", "b.wav"}, 2, "--slot"},
+        ParseCase{{"render", "--slot", "2", "--loop-exact", "--out", "b.wav"}, 2, "needs --loops K"},
+        ParseCase{{"render", "--slot", "2", "--loops", "0", "--out", "b.wav"}, 2, "--loops"},
+        ParseCase{
+            {"render", "--demo", "--loops", "2", "--out", "b.wav"}, 2, "the demo renders by --seconds only"},
+        ParseCase{{"render", "--beat", "", "--out", "b.wav"}, 2, "--beat: a file name is needed"},
+        ParseCase{{"beat", "export", "--slot", "3", "--out", "b.json"}, std::nullopt, ""},
+        ParseCase{{"beat", "import", "b.json", "--slot", "9"}, std::nullopt, ""},
+        ParseCase{{"beat", "import", "b.json"}, 2, "--slot"},
+        ParseCase{{"beat", "export", "--slot", "40", "--out", "b.json"}, 2, "--slot"},
+        ParseCase{{"beat"}, 2, "subcommand"}),
+    [](const auto& info)
+    {
+        std::string words;
+        for (const auto& argument : info.param.arguments)
+            words += (argument.empty() ? std::string("Empty") : argument) + " ";
+        return test::CaseName(words);
+    });
+
+TEST(BeatCommandLine, KeepsWhatItRead)
+{
+    const CommandLine exportCommand = ParseCommandLine({"beat", "export", "--slot", "3", "--out", "b.json"});
+    EXPECT_EQ(exportCommand.beat.action, CommandLine::Beat::Action::Export);
+    EXPECT_EQ(exportCommand.beat.slot, 3);
+    EXPECT_EQ(exportCommand.beat.file, "b.json");
+    const CommandLine render = ParseCommandLine(
+        {"render", "--slot", "9", "--loops", "4", "--loop-exact", "--stems", "s", "--out", "b.wav"});
+    EXPECT_TRUE(render.render.requested);
+    EXPECT_EQ(render.render.slot, 9);
+    EXPECT_EQ(render.render.loops, 4);
+    EXPECT_TRUE(render.render.loopExact);
+    EXPECT_EQ(render.render.stems, std::filesystem::path("s"));
+}
+} // namespace
+} // namespace wf
