@@ -75,7 +75,8 @@ bool InstallAutostartEntry(const std::filesystem::path& folder, const std::files
     }
     const std::string text = AutostartEntryText(executable, dataFolder);
     const std::filesystem::path file = folder / kReminderAutostartName;
-    if (const auto present = Files::ReadAll(file);
+    // Left alone when it already says the same (a missing file is no problem worth a log line).
+    if (const auto present = Files::Exists(file) ? Files::ReadAll(file) : std::nullopt;
         present && std::string(present->begin(), present->end()) == text)
         return true;
     std::error_code error;

@@ -41,8 +41,6 @@ class MixHistory final : public Behaviour, public MixTap
 
     // Message thread: takes what arrived since the last call (Update does it once per frame).
     void Collect();
-    // Channels of the collected mix.
-    int Channels() const { return _channels; }
     // Frames collected so far (at most kHistoryFrames are kept).
     std::int64_t CollectedFrames() const { return _collected; }
     // Copies the last out.size() values of one channel, oldest first, into out; returns how many it

@@ -26,8 +26,9 @@ class RhythmBars final : public Behaviour
   public:
     // Values of each spectrum request: 1024 values span 0 Hz to half the sample rate.
     static constexpr int kSpectrumValues = 1024;
-    // A bar never gets lower than this vertical scale.
+    // A bar never gets lower than this vertical scale, and by default no higher than kTallest.
     static constexpr float kRestScale = 0.11f;
+    static constexpr float kTallest = 1.17f;
 
     RhythmBars(MixHistory& history, std::string soundBarTag);
 
@@ -36,7 +37,7 @@ class RhythmBars final : public Behaviour
     // Bars driven: the first half bass, the second half treble.
     int barsQuantity = 32;
     int halfBarsValue = 0;
-    float MAX_BAR_HEiGHT = 1.17f;
+    float MAX_BAR_HEiGHT = kTallest;
     // Gain on the spectrum value.
     float bassSensibility = 40.0f, trebleSensibility = 80.0f;
     // Height factor when the band is loud.
@@ -52,9 +53,6 @@ class RhythmBars final : public Behaviour
     // The output's master volume as the bars see it (limited to 0.01..1); the mix has no master
     // volume control, so it is full.
     float outputVolume = 1.0f;
-
-    // The spectrum the bars read this frame (bins 0..kSpectrumValues-1).
-    const std::array<float, kSpectrumValues>& Spectrum() const { return _spectrum; }
 
   protected:
     void Awake() override;

@@ -57,7 +57,8 @@ void AddVisualizers(ScreenObject& screen, AudioMixer& mixer, const VisualizerLay
     int number = 1;
     for (const auto& run : layout.spectrumRuns)
     {
-        AddBars(spectrum, run, run.height / 1.17f, spectrumColour, std::string(layout.soundBarTag), number);
+        AddBars(spectrum, run, run.height / RhythmBars::kTallest, spectrumColour,
+                std::string(layout.soundBarTag), number);
         number += run.bars;
     }
     spectrum.AddComponent<RhythmBars>(history, std::string(layout.soundBarTag));
@@ -65,6 +66,8 @@ void AddVisualizers(ScreenObject& screen, AudioMixer& mixer, const VisualizerLay
     auto& meterObject = holder.AddChild<ScreenObject>(std::string(layout.meterName));
     meterObject.Stretch();
     auto& meter = meterObject.AddComponent<VisualizerFreq>();
+    // A busy beat takes the late bands to the top; the early ones, short runs with small weights,
+    // stay near their rest.
     meter.maxHeight = 4.0f;
     meter.sensitivity = 0.05f;
     meter.mixBlock = [&history, recorderBlocks](std::span<float> out)

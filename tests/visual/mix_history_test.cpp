@@ -6,9 +6,12 @@
 #include "support/offline_audio.h"
 #include "visual/mix_history.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace wf
@@ -125,6 +128,38 @@ TEST_F(MixHistoryTest, AMixThatStopsArrivingCountsAsSilent)
     loop.RunFrames(static_cast<int>(MixHistory::kStaleSeconds * 60) + 2);
     EXPECT_EQ(history.LatestBlock(out, 512), 0);
     EXPECT_EQ(history.LatestChannel(0, out), 0);
+}
+
+// An audio thread hands over counting blocks as fast as it can while the frame loop collects: what
+// the frame loop reads is always in order, never a block torn or written over while it is read.
+TEST_F(MixHistoryTest, BlocksFromTheAudioThreadArriveInOrderWhileTheFrameLoopReads)
+{
+    std::atomic<bool> stop{false};
+    std::thread audioThread([&] {
+        std::vector<float> block(2 * 64);
+        for (int next = 1; !stop.load();)
+        {
+            for (int f = 0; f < 64; ++f, ++next)
+                block[static_cast<std::size_t>(2 * f)] = block[static_cast<std::size_t>(2 * f + 1)] =
+                    static_cast<float>(next);
+            history.OnMix(block.data(), 64, 2, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    std::vector<float> left(4096);
+    int reads = 0;
+    for (int i = 0; i < 400; ++i)
+    {
+        history.Collect();
+        const int n = history.LatestChannel(0, left);
+        for (int k = 1; k < n; ++k)
+            ASSERT_LT(left[static_cast<std::size_t>(k - 1)], left[static_cast<std::size_t>(k)]) << "read " << i;
+        reads += n > 0 ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop = true;
+    audioThread.join();
+    EXPECT_GT(reads, 0);
 }
 
 TEST_F(MixHistoryTest, HearsTheFinalMixTheDeviceRendersAndLetsGoWhenRemoved)
