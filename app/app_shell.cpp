@@ -16,6 +16,7 @@
 #include "platform/screen/image_view.h"
 #include "platform/screen/text_view.h"
 #include "platform/screen/theme.h"
+#include "platform/touch_input.h"
 #include "recording/recording_services.h"
 #include "shell/first_scene_fade_in.h"
 #include "shell/service_splash_screen.h"
@@ -182,6 +183,7 @@ void AppShell::ShowWindow()
     _driver = std::make_unique<FrameDriver>(_loop);
     _driver->AttachToWindow(&_surface);
     _driver->Start();
+    StartTouchInput(_surface);
 }
 
 void AppShell::Open()

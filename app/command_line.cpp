@@ -96,6 +96,9 @@ void AddOptions(CLI::App& cli, CommandLine& result)
         ->check(NotEmpty("a folder name"));
     cli.add_option("--audio-driver", result.audioDriver, "Audio device type to open (ALSA, JACK, or none)");
     cli.add_flag("--list-audio-drivers", result.listAudioDrivers, "Print the audio device types and exit");
+    cli.add_option("--midi-input", result.midiInput, "MIDI input that plays the lead pads (default: the first found)")
+        ->check(NotEmpty("a MIDI input name"));
+    cli.add_flag("--list-midi-inputs", result.listMidiInputs, "Print the MIDI inputs' names and exit");
     cli.add_option("--screenshot", result.screenshot,
                    "Without a window: build the screen, run the frames and save it as this PNG file")
         ->check(NotEmpty("a file name"));

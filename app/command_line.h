@@ -13,6 +13,8 @@ struct CommandLine
     std::optional<std::filesystem::path> dataDir;
     std::string audioDriver;     // empty: the system's default device type
     bool listAudioDrivers = false;
+    std::string midiInput;       // empty: the first MIDI input found plays the lead pads
+    bool listMidiInputs = false;
     std::optional<std::filesystem::path> screenshot; // headless: save the screen as PNG and exit
     int frames = 120;                                // frames to run before the screenshot
     int screenWidth = 0, screenHeight = 0;           // screenshot size; 0: the design size

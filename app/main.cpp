@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/instance_lock.h"
 #include "platform/log.h"
+#include "platform/midi_input.h"
 #include "shell/reminders_delivery.h"
 
 #include <cstdio>
@@ -25,6 +26,9 @@ int main(int argc, char* argv[])
 
     if (commandLine.listAudioDrivers)
         return wf::PrintAudioDrivers();
+    if (commandLine.listMidiInputs)
+        return wf::PrintMidiInputs();
+    wf::MidiNoteInput::Choose(commandLine.midiInput);
 
     if (!wf::DataFolder::Use(wf::DataFolder::Resolve(commandLine.dataDir)))
         return 1;

@@ -1,9 +1,11 @@
-// Notes from MIDI controllers: every MIDI input of the machine opened at once, note-ons and
+// Notes from a MIDI controller: the chosen MIDI input (or the first found) opened, note-ons and
 // note-offs handed from the MIDI thread to the frame loop through a lock-free queue.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace juce
 {
@@ -28,9 +30,14 @@ class MidiNoteInput
     MidiNoteInput(const MidiNoteInput&) = delete;
     MidiNoteInput& operator=(const MidiNoteInput&) = delete;
 
-    // Message thread: opens every MIDI input found and logs which opened (or that none did); returns
-    // how many.
-    int OpenAll();
+    // Message thread, before any input opens: the name of the input to open (empty: the first found).
+    static void Choose(std::string name);
+    // Message thread: the names of the MIDI inputs of the machine, in the system's order.
+    static std::vector<std::string> DeviceNames();
+    // Message thread: opens the chosen input, or the first found when none was chosen or the chosen
+    // one is missing, and logs which; with no input at all the log says so once per run. Returns
+    // whether one opened.
+    bool Open();
     // Any thread (the MIDI callback): queues a note-on or note-off; other messages, and notes beyond
     // a full queue, are dropped. Never blocks the reader.
     void Handle(const juce::MidiMessage& message);
@@ -41,4 +48,6 @@ class MidiNoteInput
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };
+// Prints the MIDI inputs' names, one a line, for `--list-midi-inputs`; returns the exit code.
+int PrintMidiInputs();
 } // namespace wf

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config git
   juce-modules-source libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
-  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
+  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxi-dev libgl-dev
   libsqlite3-dev sqlite3 libfluidsynth-dev fluid-soundfont-gm libcli11-dev nlohmann-json3-dev libsystemd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core dbus-daemon

@@ -60,30 +60,42 @@ void ButtonView::Click()
 
 void ButtonView::mouseDown(const juce::MouseEvent& e)
 {
+    PointerDown(e.source.getIndex());
+}
+
+void ButtonView::mouseDrag(const juce::MouseEvent& e)
+{
+    PointerDrag(e.source.getIndex(), e.getOffsetFromDragStart().toFloat().getDistanceFromOrigin());
+}
+
+void ButtonView::mouseUp(const juce::MouseEvent& e)
+{
+    PointerUp(e.source.getIndex(), getLocalBounds().contains(e.getPosition()));
+}
+
+void ButtonView::PointerDown(int pointer)
+{
     if (!_interactable)
         return;
-    const int pointer = e.source.getIndex();
     _pointers.insert(pointer);
     repaint();
     if (onDown)
         onDown(pointer);
 }
 
-void ButtonView::mouseDrag(const juce::MouseEvent& e)
+void ButtonView::PointerDrag(int pointer, float distanceFromStart)
 {
-    const int pointer = e.source.getIndex();
     if (_pointers.count(pointer) == 0 || _slid.count(pointer) != 0)
         return;
-    if (e.getOffsetFromDragStart().toFloat().getDistanceFromOrigin() <= kSlideDistance)
+    if (distanceFromStart <= kSlideDistance)
         return;
     _slid.insert(pointer);
     if (onSlide)
         onSlide(pointer);
 }
 
-void ButtonView::mouseUp(const juce::MouseEvent& e)
+void ButtonView::PointerUp(int pointer, bool inside)
 {
-    const int pointer = e.source.getIndex();
     // A swipe that started on the button scrolls what holds it; it is not a click.
     const bool slid = _slid.erase(pointer) > 0;
     if (_pointers.erase(pointer) == 0)
@@ -91,7 +103,6 @@ void ButtonView::mouseUp(const juce::MouseEvent& e)
     repaint();
     // Handlers may remove this button; keep what is needed before calling them.
     juce::Component::SafePointer<ButtonView> self(this);
-    const bool inside = getLocalBounds().contains(e.getPosition());
     if (onUp)
         onUp(pointer);
     if (self != nullptr && inside && !slid && onClick)

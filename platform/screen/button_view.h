@@ -43,6 +43,13 @@ public:
     // Presses and releases it as a click would (for bindings and tests).
     void Click();
 
+    // The same press, slide and release for a finger JUCE does not report as a pointer of its own (a
+    // touch screen on X11): its pointer index, how far it is from where it went down, and whether it
+    // lifted inside the button.
+    void PointerDown(int pointer);
+    void PointerDrag(int pointer, float distanceFromStart);
+    void PointerUp(int pointer, bool inside);
+
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;

@@ -68,7 +68,7 @@ TEST_F(LeadPadInput, MidiNotesSixtyToSixtyThreePlayThePadsFromTheFrameLoop)
     EXPECT_FALSE(engine.LEAD2_is_Playing); // nothing happens off the frame loop
     screen.RunFrames(2);
     EXPECT_EQ(engine.LeadPlaying, (std::array<bool, 4>{false, true, false, false}));
-    EXPECT_NEAR(LastLevel(), 0.25f * 8 / 15, 1e-4);
+    EXPECT_NEAR(LastLevel(), 0.25f * 8 / 15 * (102.0f / 127), 1e-4); // velocity 0.8 sent as 102
     // A note-on with no velocity is a note-off, as many keyboards send it.
     midi->Input().Handle(juce::MidiMessage::noteOn(1, 61, std::uint8_t(0)));
     screen.RunFrames(2);
