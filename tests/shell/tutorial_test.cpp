@@ -4,10 +4,13 @@
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
 #include "engine/sequencer_driver.h"
+#include "platform/frame/frame_loop.h"
+#include "platform/preferences.h"
 #include "platform/screen/button_view.h"
 #include "platform/screen/screen_object.h"
 #include "shell/tutorial.h"
 #include "support/main_screen_harness.h"
+#include "support/temp_folder.h"
 
 #include <algorithm>
 #include <functional>
@@ -96,6 +99,24 @@ TEST(TutorialPrompt, UnansweredComesAtTheFirstThreeStartsOnly)
         asked = screen.Store().GetInt("ASKTUT");
         EXPECT_EQ(asked, std::min(start, 3)) << "start " << start;
     }
+}
+
+TEST(TutorialPrompt, ItsCountIsOnDiskWhenTheAppEndsWithoutAnAnswer)
+{
+    test::TempFolder folder;
+    const auto file = folder.Path() / "preferences.db";
+    FrameLoop loop{std::make_unique<ManualClock>(1.0 / 60)};
+    for (int start = 1; start <= 4; ++start)
+    {
+        // Each start opens the store afresh, so only what was saved carries over.
+        Preferences store(file);
+        ScreenObject screen{"MainScreen"};
+        auto& controller = screen.AddChild<ScreenObject>(std::string(screen::kControllerObject));
+        auto& tutorial = AddTutorial(controller.AddComponent<GrooveboxEngine>(), &store);
+        tutorial.ASK_FOR_TUTORiAL();
+        EXPECT_EQ(screen.FindByName(screen::kTutorialPrompt) != nullptr, start <= 3) << "start " << start;
+    }
+    EXPECT_EQ(Preferences(file).GetInt("ASKTUT"), 3);
 }
 
 class TutorialAnswer : public ::testing::TestWithParam<std::string_view>
