@@ -101,7 +101,7 @@ TEST(TutorialPrompt, UnansweredComesAtTheFirstThreeStartsOnly)
     }
 }
 
-TEST(TutorialPrompt, ItsCountIsOnDiskWhenTheAppEndsWithoutAnAnswer)
+TEST(TutorialPrompt, ItsCountAndItsAnswerAreOnDiskForTheNextStart)
 {
     test::TempFolder folder;
     const auto file = folder.Path() / "preferences.db";
@@ -115,8 +115,10 @@ TEST(TutorialPrompt, ItsCountIsOnDiskWhenTheAppEndsWithoutAnAnswer)
         auto& tutorial = AddTutorial(controller.AddComponent<GrooveboxEngine>(), &store);
         tutorial.ASK_FOR_TUTORiAL();
         EXPECT_EQ(screen.FindByName(screen::kTutorialPrompt) != nullptr, start <= 3) << "start " << start;
+        // The third start's answer is on disk too.
+        if (start == 3) tutorial.NO();
     }
-    EXPECT_EQ(Preferences(file).GetInt("ASKTUT"), 3);
+    EXPECT_EQ(Preferences(file).GetInt("ASKTUT"), Tutorial::kAnswered);
 }
 
 class TutorialAnswer : public ::testing::TestWithParam<std::string_view>
