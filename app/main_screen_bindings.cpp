@@ -14,6 +14,7 @@
 #include "recording/record_panel.h"
 #include "recording/recording_services.h"
 #include "shell/notification_manager.h"
+#include "shell/tutorial.h"
 
 #include <functional>
 #include <string>
@@ -107,6 +108,10 @@ void BindMainScreen(ScreenObject& root, GrooveboxEngine& engine, SequencerDriver
     OnPress(root, screen::kPromoAButton, [e] { e->OpenPromoAppA(); });
     OnPress(root, screen::kPromoBButton, [e] { e->OpenPromoAppB(); });
     OnPress(root, screen::kExitButton, [e] { e->Exit(); });
+    OnPress(root, screen::kTutorialButton, [e] {
+        if (auto* tutorial = e->Owner().GetComponent<Tutorial>())
+            tutorial->Tutorial_FunctionV2();
+    });
     OnPress(root, screen::kRemindersButton, [r = &root] {
         if (auto* reminders = r->GetComponent<NotificationManager>())
             reminders->REMiNDERS_ON_OFF();

@@ -31,6 +31,7 @@
 #include "platform/screen/theme.h"
 #include "shell/first_scene_fade_in.h"
 #include "shell/notification_manager.h"
+#include "shell/tutorial.h"
 #include "visual/visualizers.h"
 
 #include <string>
@@ -293,6 +294,7 @@ void BuildOptionsPanel(ScreenObject& root)
     Key(panel, Name(screen::kCloseOptionsButton), 320, 20, 100, 100, Picture::Close);
     const std::pair<std::string_view, const char*> keys[] = {{screen::kRecordingsButton, "Recordings"},
                                                              {screen::kRemindersButton, "Reminders: on"},
+                                                             {screen::kTutorialButton, "Tutorial"},
                                                              {screen::kRateButton, "Rate Wubforge"},
                                                              {screen::kPromoAButton, "More apps 1"},
                                                              {screen::kPromoBButton, "More apps 2"},
@@ -300,8 +302,8 @@ void BuildOptionsPanel(ScreenObject& root)
     float y = 140;
     for (const auto& [name, label] : keys)
     {
-        Key(panel, Name(name), 30, y, 380, 104, Picture::None, label);
-        y += 118;
+        Key(panel, Name(name), 30, y, 380, 96, Picture::None, label);
+        y += 102;
     }
     auto& animator = panel.AddComponent<Animator>();
     animator.Bind(Name(screen::kOptionsFlag), panel, Animator::Motion::SlideLeft, 0.22);
@@ -353,6 +355,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     SetUpMasterTransport(driver, voices);
     engine.BuildSoundPickers(*root, mixer);
     BindMainScreen(*root, engine, driver);
+    AddTutorial(engine, context.store);
     if (context.recording != nullptr)
         BindRecording(*root, engine, *context.recording);
     scroll.AddComponent<GridPager>(engine, driver, scroll);

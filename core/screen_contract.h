@@ -187,4 +187,20 @@ inline constexpr std::array<std::string_view, 4> kStripKnobs{"Volume_Slider1", "
                                                             "Volume_Slider4"};
 inline constexpr std::array<std::string_view, 4> kStripMutes{"MuteButton1", "MuteButton2", "MuteButton3", "MuteButton4"};
 inline constexpr std::array<std::string_view, 4> kStripSolos{"SoloButton1", "SoloButton2", "SoloButton3", "SoloButton4"};
+
+// The tutorial: its templates (the prompt, the tour with its pages under kTutorialScene, the closing
+// page and the two hints), the keys its templates carry, and the options panel's key back into it.
+inline constexpr std::string_view kTutorialPrompt = "ASK_TUT_NEW";
+inline constexpr std::string_view kTutorialCanvas = "Tutorial_Canvas";
+inline constexpr std::string_view kTutorialScene = "Tutorial_Scene";
+inline constexpr std::string_view kTutorialEnd = "Tut2";
+inline constexpr std::string_view kTutorialHint = "Tut3";
+inline constexpr std::string_view kTutorialStepsHint = "Tut4";
+inline constexpr std::string_view kTutorialPagePrefix = "TutorialPage";
+inline constexpr std::string_view kTutorialYes = "TutorialYes";
+inline constexpr std::string_view kTutorialNo = "TutorialNo";
+inline constexpr std::string_view kTutorialTry = "TutorialTry";
+inline constexpr std::string_view kTutorialNext = "TutorialNext";
+inline constexpr std::string_view kTutorialClose = "TutorialClose";
+inline constexpr std::string_view kTutorialButton = "TutorialButton";
 } // namespace wf::screen
