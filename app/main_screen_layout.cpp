@@ -363,7 +363,8 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
     BuildSavedBeats(*root, engine, context.store);
     // Meters where the pad panel's caption row is free, right of each group's name: the spectrum's
     // bass half on the left, its treble half on the right, the level meter's bands between them.
-    AddVisualizers(*root, mixer,
+    if (context.visualizers)
+        AddVisualizers(*root, mixer,
                    {.holderName = screen::kVisualizers, .rhythmBarsName = screen::kRhythmBars,
                     .soundBarTag = screen::kSoundBarTag, .meterName = screen::kVisualizerFreq,
                     .drawnAbove = "PadPanel",

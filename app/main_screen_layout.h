@@ -33,6 +33,8 @@ struct MainScreenContext
     StartupService* launch = nullptr;
     // The recorder, the recordings and the share (null: no recording, as in a headless render).
     RecordingServices* recording = nullptr;
+    // False for an offline render, which nobody watches: no spectrum is analysed frame by frame.
+    bool visualizers = true;
 };
 
 // Builds the whole main screen, unattached: add it beneath a stage (or load it as screen 1) and run

@@ -91,6 +91,7 @@ struct OfflineMainScreen
         MainScreenContext context;
         context.mixer = &mixer;
         context.store = &store;
+        context.visualizers = false;
         screen = &stage.AdoptChild(BuildMainScreen(context));
         screen->Stretch();
         parts = FindMainScreenParts(*screen);
