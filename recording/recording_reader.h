@@ -1,7 +1,6 @@
-// Reads a recording back as a clip at the output's rate and channel count. The platform's WAV loader
-// takes sounds of up to a minute (the built-in sounds), while a recording may run for many minutes:
-// the 16-bit PCM files this app writes are decoded here, up to kMaxRecordingSeconds, and any other WAV
-// goes to the platform's loader. UI thread (or any thread but the audio thread): it reads the disk.
+// Reads a recording back as a clip at the output's rate and channel count, through the platform's
+// checked WAV loader: a recording may run for many minutes (up to kMaxRecordingSeconds), where a bank
+// sound is held to a minute. UI thread (or any thread but the audio thread): it reads the disk.
 #pragma once
 
 #include "recording/clip_tools.h"

@@ -94,9 +94,9 @@ std::shared_ptr<AudioClip> ClipLoader::LoadBuiltIn(std::string_view resourcePath
 }
 
 std::shared_ptr<AudioClip> ClipLoader::LoadWav(const std::filesystem::path& file, std::string name,
-                                               double sampleRate, int channels)
+                                               double sampleRate, int channels, double maxSeconds)
 {
-    auto audio = ReadWavFile(file);
+    auto audio = ReadWavFile(file, maxSeconds);
     if (!audio)
         return nullptr;
     auto values = ConvertChannels(audio->values, audio->channels, channels);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/wav_file_reader.h"
 
 #include <filesystem>
 #include <memory>
@@ -30,8 +31,9 @@ public:
     static std::shared_ptr<AudioClip> LoadBuiltIn(std::string_view resourcePath, double sampleRate, int channels);
     static std::shared_ptr<AudioClip> LoadBuiltIn(std::string_view resourcePath, const AudioMixer& output);
 
-    // Any checked WAV file as a clip called `name`, converted the same way; null with a log line.
+    // Any checked WAV file as a clip called `name`, converted the same way; null with a log line. Files
+    // longer than `maxSeconds` are refused.
     static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string name, double sampleRate,
-                                              int channels);
+                                              int channels, double maxSeconds = kMaxSoundSeconds);
 };
 } // namespace wf

@@ -215,7 +215,7 @@ void Convert(const Format& f, std::span<const std::uint8_t> in, float* out, Repa
 }
 } // namespace
 
-std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file)
+std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file, double maxSeconds)
 {
     const FileBytes bytes(file);
     if (!bytes.Problem().empty())
@@ -275,10 +275,10 @@ std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file)
     const std::uint64_t frames = dataBytes / frameBytes;
     if (frames == 0)
         return Reject(file, "it holds no audio");
-    const auto longest = static_cast<std::uint64_t>(kMaxSoundSeconds * format->rate);
+    const auto longest = static_cast<std::uint64_t>(maxSeconds * format->rate);
     if (frames > longest)
         return Reject(file, "it lasts " + std::to_string(frames / format->rate) + " s, longer than the " +
-                                std::to_string(static_cast<int>(kMaxSoundSeconds)) + " s a sound may last");
+                                std::to_string(static_cast<int>(maxSeconds)) + " s a sound may last");
 
     WavAudio audio;
     audio.channels = channels;

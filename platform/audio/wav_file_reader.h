@@ -25,6 +25,7 @@ struct WavAudio
     std::int64_t Frames() const { return channels > 0 ? static_cast<std::int64_t>(values.size()) / channels : 0; }
 };
 
-// The file's audio, or nothing with one log line naming the file and the problem.
-std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file);
+// The file's audio, or nothing with one log line naming the file and the problem. A sound longer than
+// `maxSeconds` is refused (recordings pass a longer limit than the bank's sounds).
+std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file, double maxSeconds = kMaxSoundSeconds);
 } // namespace wf

@@ -59,11 +59,11 @@ TEST_F(RecordingReaderTest, RefusesWhatIsTooLongOrNotAWavAndSaysSo)
     test::WriteBytes(longFile, {header.begin(), header.end()});
     fs::resize_file(longFile, 44 + static_cast<std::uintmax_t>(frames) * 4);
     EXPECT_EQ(LoadRecordingClip(longFile, "Audio Recording (3)", 48000.0, 2), nullptr);
-    EXPECT_EQ(_log.Count("is longer than 20 minutes"), 1);
+    EXPECT_EQ(_log.Count("longer than the 1200 s a sound may last"), 1);
 
     test::WriteBytes(_folder / "Audio Recording (4).wav", {'n', 'o', 'p', 'e'});
     EXPECT_EQ(LoadRecordingClip(_folder / "Audio Recording (4).wav", "x", 48000.0, 2), nullptr);
-    EXPECT_EQ(_log.Count("can not be played: it is not a WAV file"), 1);
+    EXPECT_EQ(_log.Count("not a WAV file"), 1);
 }
 } // namespace
 } // namespace wf

@@ -1,16 +1,9 @@
-import wave, struct, sys, statistics
+import sys
+import wav_events
+
 path, events = sys.argv[1], sys.argv[2]
-w = wave.open(path); n = w.getnframes(); ch = w.getnchannels(); rate = w.getframerate(); sw = w.getsampwidth()
-raw = w.readframes(n)
-if sw == 2:
-    vals = struct.unpack('<%dh' % (n*ch), raw); scale = 32768.0
-else:
-    import array
-    a = array.array('f'); a.frombytes(raw); vals = a; scale = 1.0
-left = [vals[i*ch]/scale for i in range(n)]
-ev = {}
-for line in open(events):
-    t, name = line.split(); ev[name] = float(t)
+left, rate, ev = wav_events.read(path, events)
+n = len(left)
 # Onsets: where the energy of a 64-frame window rises tenfold over the 1024 frames before it, at
 # least 3000 frames after the last onset.
 W = 64
