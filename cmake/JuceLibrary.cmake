@@ -40,7 +40,12 @@ target_compile_definitions(wubforge_juce INTERFACE
   $<TARGET_PROPERTY:wubforge_juce,COMPILE_DEFINITIONS>)
 set_target_properties(wubforge_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
-# One precompiled header for every target that includes JUCE.
+# One precompiled header for every target that includes JUCE, compiled once by the platform layer and
+# reused by the others (g++ refuses it loudly, -Winvalid-pch, if a target's flags ever stop matching).
 function(wubforge_use_juce_pch target)
-  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/juce_pch.h)
+  if(target STREQUAL wubforge_platform)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/juce_pch.h)
+  else()
+    target_precompile_headers(${target} REUSE_FROM wubforge_platform)
+  endif()
 endfunction()

@@ -6,4 +6,4 @@ preset="${1:-default}"
 if [ ! -f "build/$preset/CMakeCache.txt" ]; then
   cmake --preset "$preset" >/dev/null
 fi
-cmake --build --preset "$preset" -j "$(nproc)" -- --no-print-directory -s
+cmake --build --preset "$preset" -j "$(nproc)" -- --quiet
