@@ -37,6 +37,42 @@ constexpr int kChannels = 2;
 constexpr int kBlockFrames = 256;
 constexpr int kFramesPerSecond = 60;
 
+using Clock = std::chrono::steady_clock;
+// The process's start as near as the program can tell: its statics are made before main runs.
+const Clock::time_point kProcessStarted = Clock::now();
+
+double SecondsSince(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Adds the time from its making to its end to one phase of a render.
+class PhaseTimer
+{
+  public:
+    explicit PhaseTimer(double& phase) : _phase(phase), _from(Clock::now()) {}
+    ~PhaseTimer() { _phase += SecondsSince(_from); }
+    PhaseTimer(const PhaseTimer&) = delete;
+    PhaseTimer& operator=(const PhaseTimer&) = delete;
+
+  private:
+    double& _phase;
+    Clock::time_point _from;
+};
+
+// Adds the time sounds took to load while it lived to one phase.
+class SoundTimer
+{
+  public:
+    explicit SoundTimer(double& phase) : _phase(phase), _from(ClipLoader::LoadingSeconds()) {}
+    ~SoundTimer() { _phase += ClipLoader::LoadingSeconds() - _from; }
+    SoundTimer(const SoundTimer&) = delete;
+    SoundTimer& operator=(const SoundTimer&) = delete;
+
+  private:
+    double& _phase;
+    double _from;
+};
 
 // Builds the taps one after another, one a frame, from a starting frame.
 class TapList
@@ -106,6 +142,31 @@ struct OfflineMainScreen
     ScreenObject stage{"Stage"};
     ScreenObject* screen = nullptr;
     MainScreenParts parts;
+};
+
+// The offline main screen of one render, its build and its teardown timed.
+class TimedScreen
+{
+  public:
+    TimedScreen(PreferenceStore& store, RenderTimes& times) : _times(times)
+    {
+        PhaseTimer build(times.screenBuild);
+        SoundTimer sounds(times.screenSounds);
+        _screen = std::make_unique<OfflineMainScreen>(store);
+    }
+    ~TimedScreen()
+    {
+        PhaseTimer teardown(_times.exit);
+        _screen.reset();
+    }
+    TimedScreen(const TimedScreen&) = delete;
+    TimedScreen& operator=(const TimedScreen&) = delete;
+
+    OfflineMainScreen& operator*() const { return *_screen; }
+
+  private:
+    RenderTimes& _times;
+    std::unique_ptr<OfflineMainScreen> _screen;
 };
 
 std::vector<DemoTap> MakeDemoBeat()
@@ -182,9 +243,11 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
         return report;
     }
 
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = Clock::now();
+    RenderTimes& times = report.times;
     MemoryPreferenceStore store;
-    OfflineMainScreen offline(store);
+    const TimedScreen timed(store, times);
+    OfflineMainScreen& offline = *timed;
     ScreenObject& screen = *offline.screen;
     const MainScreenParts& parts = offline.parts;
     FrameLoop& loop = offline.loop;
@@ -204,18 +267,25 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     std::int64_t rendered = 0;
     for (int frame = 0; rendered < total; ++frame)
     {
-        loop.RunFrame();
-        while (nextTap < taps.size() && taps[nextTap].frame <= frame)
-            PressDemoTap(screen, taps[nextTap++]);
-        if (onFrame)
-            onFrame(screen, frame);
+        {
+            PhaseTimer frameTime(times.frameLoop);
+            SoundTimer sounds(times.frameSounds);
+            loop.RunFrame();
+            while (nextTap < taps.size() && taps[nextTap].frame <= frame)
+                PressDemoTap(screen, taps[nextTap++]);
+            if (onFrame) onFrame(screen, frame);
+        }
         // Audio up to the end of this frame, in whole device blocks.
         const std::int64_t due = std::min(total, (static_cast<std::int64_t>(frame) + 1) *
                                                      static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond);
         while (rendered < due)
         {
             const auto n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, total - rendered));
-            device.RenderInto(block.data(), n);
+            {
+                PhaseTimer mix(times.mix);
+                device.RenderInto(block.data(), n);
+            }
+            PhaseTimer writing(times.writing);
             for (int i = 0; i < n * kChannels; ++i)
                 report.peak = std::max(report.peak, std::abs(block[static_cast<std::size_t>(i)]));
             if (!wav.Write(block.data(), n))
@@ -228,10 +298,13 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
             Log::Warning("Demo beat: the transport has not started after one second");
     }
     report.clipped = wav.ClippedValues();
-    report.ok = wav.Close();
+    {
+        PhaseTimer writing(times.writing);
+        report.ok = wav.Close();
+    }
     if (!report.ok)
         report.problem = wav.Problem();
-    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    report.wallSeconds = SecondsSince(started);
     report.frames = rendered;
     report.seconds = static_cast<double>(rendered) / kSampleRate;
     report.realTimeMultiple = report.wallSeconds > 0 ? report.seconds / report.wallSeconds : 0.0;
@@ -298,14 +371,22 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
         report.problem = wav.Problem();
         return false;
     }
-    OfflineMainScreen offline(store);
+    RenderTimes& times = report.times;
+    const TimedScreen timed(store, times);
+    OfflineMainScreen& offline = *timed;
     const auto fail = [&](std::string problem)
     {
         report.problem = std::move(problem);
         wav.Abandon();
         return false;
     };
-    if (std::string problem = LoadBeat(offline, slot); !problem.empty()) return fail(problem);
+    std::string problem;
+    {
+        PhaseTimer frameTime(times.frameLoop);
+        SoundTimer sounds(times.frameSounds);
+        problem = LoadBeat(offline, slot);
+    }
+    if (!problem.empty()) return fail(problem);
     for (std::size_t v = 0; v < offline.parts.voices.size(); ++v)
         if (solo && kPlayingGroups[v / kRows] != *solo && offline.parts.voices[v] != nullptr)
             offline.parts.voices[v]->MuteInternal(true);
@@ -328,18 +409,26 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
     std::int64_t rendered = 0;
     for (int frame = 0; rendered < end && wav.IsOpen(); ++frame)
     {
-        offline.loop.RunFrame();
+        {
+            PhaseTimer frameTime(times.frameLoop);
+            SoundTimer sounds(times.frameSounds);
+            offline.loop.RunFrame();
+        }
         const std::int64_t due = std::min(end, (static_cast<std::int64_t>(frame) + 1) *
                                                    static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond);
         while (rendered < due)
         {
             const std::int64_t until = rendered < start ? std::min(due, start) : due;
             const auto n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, until - rendered));
-            offline.device.RenderInto(block.data(), n);
+            {
+                PhaseTimer mix(times.mix);
+                offline.device.RenderInto(block.data(), n);
+            }
             const bool kept = rendered >= start;
             rendered += n;
             if (!kept)
                 continue;
+            PhaseTimer writing(times.writing);
             for (int i = 0; i < n * kChannels; ++i)
                 report.peak = std::max(report.peak, std::abs(block[static_cast<std::size_t>(i)]));
             if (!wav.Write(block.data(), n))
@@ -347,7 +436,10 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
         }
     }
     report.clipped = wav.ClippedValues();
-    report.ok = wav.Close();
+    {
+        PhaseTimer writing(times.writing);
+        report.ok = wav.Close();
+    }
     if (!report.ok) report.problem = wav.Problem();
     report.frames = rendered - start;
     report.seconds = static_cast<double>(report.frames) / kSampleRate;
@@ -364,7 +456,23 @@ void PrintRender(const RenderReport& report, const std::string& what, const std:
                                    : "");
 }
 
-int RunBeatRender(const CommandLine::Render& options)
+// Prints where the time went, phase by phase; `whole` is the process's time so far.
+void PrintTimes(const RenderTimes& times, double whole)
+{
+    const double phases =
+        times.start + times.screenBuild + times.frameLoop + times.mix + times.writing + times.exit;
+    std::printf("Times in seconds:\n");
+    std::printf("  start, JUCE   %8.4f\n", times.start);
+    std::printf("  screen build  %8.4f  (loading sounds %.4f)\n", times.screenBuild, times.screenSounds);
+    std::printf("  frame loop    %8.4f  (loading sounds %.4f)\n", times.frameLoop, times.frameSounds);
+    std::printf("  mix           %8.4f\n", times.mix);
+    std::printf("  writing       %8.4f\n", times.writing);
+    std::printf("  exit          %8.4f\n", times.exit);
+    std::printf("  other         %8.4f\n", std::max(0.0, whole - phases));
+    std::printf("  whole         %8.4f\n", whole);
+}
+
+int RunBeatRender(const CommandLine::Render& options, RenderTimes& times)
 {
     BeatRenderOptions how;
     how.seconds = options.seconds;
@@ -384,6 +492,7 @@ int RunBeatRender(const CommandLine::Render& options)
         report = RenderBeatFile(*options.beat, how, options.out);
         what = options.beat->filename().string();
     }
+    times += report.times;
     if (!report.ok)
     {
         std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n", options.out.string().c_str(),
@@ -429,7 +538,9 @@ BeatRenderReport RenderSavedBeat(PreferenceStore& store, int slot, const BeatRen
     {
         const char* name = kStemNames[PlayingIndexOf(group)];
         BeatRenderReport stem;
-        if (error || !RenderPass(store, slot, options, group, options.stems / name, stem))
+        const bool written = !error && RenderPass(store, slot, options, group, options.stems / name, stem);
+        report.times += stem.times;
+        if (!written)
         {
             report.ok = false;
             report.problem = std::string("the stem ") + name +
@@ -464,18 +575,46 @@ BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRen
     return RenderSavedBeat(store, beat_slots::kFirst, options, out);
 }
 
+RenderTimes& RenderTimes::operator+=(const RenderTimes& other)
+{
+    start += other.start;
+    screenBuild += other.screenBuild;
+    screenSounds += other.screenSounds;
+    frameLoop += other.frameLoop;
+    frameSounds += other.frameSounds;
+    mix += other.mix;
+    writing += other.writing;
+    exit += other.exit;
+    return *this;
+}
+
 int RunRenderCommand(const CommandLine::Render& options)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    if (!options.demo) return RunBeatRender(options);
-    const RenderReport report = RenderDemo(options.seconds, options.out);
-    if (!report.ok)
+    RenderTimes times;
+    int code = 0;
+    Clock::time_point ending;
     {
-        std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n", options.out.string().c_str(),
-                     report.problem.c_str());
-        return 1;
+        juce::ScopedJuceInitialiser_GUI juce;
+        times.start = SecondsSince(kProcessStarted);
+        if (options.demo)
+        {
+            const RenderReport report = RenderDemo(options.seconds, options.out);
+            times += report.times;
+            if (report.ok)
+                PrintRender(report, "the demo beat", options.out);
+            else
+            {
+                std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n",
+                             options.out.string().c_str(), report.problem.c_str());
+                code = 1;
+            }
+        }
+        else
+            code = RunBeatRender(options, times);
+        ending = Clock::now();
     }
-    PrintRender(report, "the demo beat", options.out);
-    return 0;
+    times.exit += SecondsSince(ending);
+    if (options.times) PrintTimes(times, SecondsSince(kProcessStarted));
+    return code;
 }
 } // namespace wf

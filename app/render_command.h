@@ -17,6 +17,21 @@ namespace wf
 class PreferenceStore;
 class ScreenObject;
 
+// Where a render's time went, in seconds of a steady clock; `wubforge render --times` prints them.
+struct RenderTimes
+{
+    double start = 0.0;        // from the process's start to the render's first step (JUCE's start-up)
+    double screenBuild = 0.0;  // building the main screen offline
+    double screenSounds = 0.0; // of which loading its sounds
+    double frameLoop = 0.0;    // frames run and taps pressed, the beat loaded into the screen included
+    double frameSounds = 0.0;  // of which loading the beat's sounds
+    double mix = 0.0;          // the offline device rendering the final mix
+    double writing = 0.0;      // converting and writing the WAV, its sync and rename
+    double exit = 0.0;         // the screen taken down and JUCE shut down
+
+    RenderTimes& operator+=(const RenderTimes& other);
+};
+
 struct RenderReport
 {
     bool ok = false;
@@ -27,6 +42,7 @@ struct RenderReport
     float peak = 0.0f;         // largest absolute value of the mix
     std::int64_t clipped = 0;  // values beyond full scale, clamped in the file
     std::string problem;       // why nothing was saved (empty when ok); the old file is then kept
+    RenderTimes times;
 };
 
 // The demonstration beat's taps, in order, at the frame they happen (60 frames per second):
