@@ -286,8 +286,6 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
                 device.RenderInto(block.data(), n);
             }
             PhaseTimer writing(times.writing);
-            for (int i = 0; i < n * kChannels; ++i)
-                report.peak = std::max(report.peak, std::abs(block[static_cast<std::size_t>(i)]));
             if (!wav.Write(block.data(), n))
                 break; // a full disk: the rest would not fit either
             rendered += n;
@@ -298,6 +296,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
             Log::Warning("Demo beat: the transport has not started after one second");
     }
     report.clipped = wav.ClippedValues();
+    report.peak = wav.Peak();
     {
         PhaseTimer writing(times.writing);
         report.ok = wav.Close();
@@ -429,13 +428,12 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
             if (!kept)
                 continue;
             PhaseTimer writing(times.writing);
-            for (int i = 0; i < n * kChannels; ++i)
-                report.peak = std::max(report.peak, std::abs(block[static_cast<std::size_t>(i)]));
             if (!wav.Write(block.data(), n))
                 break; // a full disk: the rest would not fit either
         }
     }
     report.clipped = wav.ClippedValues();
+    report.peak = wav.Peak();
     {
         PhaseTimer writing(times.writing);
         report.ok = wav.Close();
