@@ -128,6 +128,7 @@ struct OfflineMainScreen
         context.mixer = &mixer;
         context.store = &store;
         context.visualizers = false;
+        context.leadSounds = false;
         screen = &stage.AdoptChild(BuildMainScreen(context));
         screen->Stretch();
         parts = FindMainScreenParts(*screen);

@@ -46,8 +46,10 @@ std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string n
 {
     auto audio = ReadWavFile(file, maxSeconds);
     if (!audio) return nullptr;
-    auto values = ConvertChannels(audio->values, audio->channels, channels);
-    values = Resample(values, channels, audio->sampleRate, sampleRate);
+    // A file already in the output's format (the bank's sounds are) becomes the clip's values as read.
+    std::vector<float> values = std::move(audio->values);
+    if (audio->channels != channels) values = ConvertChannels(values, audio->channels, channels);
+    if (audio->sampleRate != sampleRate) values = Resample(values, channels, audio->sampleRate, sampleRate);
     return AudioClip::FromValues(std::move(name), std::move(values), channels,
                                  static_cast<int>(std::lround(sampleRate)));
 }
