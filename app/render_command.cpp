@@ -9,18 +9,19 @@
 #include "platform/audio/clip_loader.h"
 #include "platform/audio/offline_device.h"
 #include "platform/audio/wav_writer.h"
+#include "platform/data_folder.h"
+#include "platform/files.h"
 #include "platform/frame/frame_loop.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
-#include "platform/screen/button_view.h"
-#include "platform/screen/theme.h"
-#include "platform/data_folder.h"
-#include "platform/files.h"
 #include "platform/preference_store.h"
 #include "platform/preferences.h"
+#include "platform/screen/button_view.h"
+#include "platform/screen/theme.h"
 #include "store/beat_file.h"
 #include "store/beat_slots.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -34,7 +35,8 @@ namespace
 {
 constexpr double kSampleRate = 48000.0;
 constexpr int kChannels = 2;
-constexpr int kBlockFrames = 256;
+// The app's device plays 256 frames a block; the demo's taps fall on such a block's start.
+constexpr int kDeviceBlockFrames = 256;
 constexpr int kFramesPerSecond = 60;
 
 using Clock = std::chrono::steady_clock;
@@ -118,8 +120,8 @@ bool AnyRowSounds(const MainScreenParts& parts)
 // device and manual frame loop; the renders play it.
 struct OfflineMainScreen
 {
-    explicit OfflineMainScreen(PreferenceStore& store)
-        : mixer(kSampleRate, kChannels, 1024), device(mixer, kBlockFrames),
+    OfflineMainScreen(PreferenceStore& store, int blockFrames)
+        : mixer(kSampleRate, kChannels, kRenderBlockFrames), device(mixer, blockFrames),
           loop(std::make_unique<ManualClock>(1.0 / kFramesPerSecond))
     {
         mixer.SetLimiterEnabled(true); // the same final mix the app plays
@@ -149,11 +151,11 @@ struct OfflineMainScreen
 class TimedScreen
 {
   public:
-    TimedScreen(PreferenceStore& store, RenderTimes& times) : _times(times)
+    TimedScreen(PreferenceStore& store, int blockFrames, RenderTimes& times) : _times(times)
     {
         PhaseTimer build(times.screenBuild);
         SoundTimer sounds(times.screenSounds);
-        _screen = std::make_unique<OfflineMainScreen>(store);
+        _screen = std::make_unique<OfflineMainScreen>(store, blockFrames);
     }
     ~TimedScreen()
     {
@@ -234,8 +236,9 @@ bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap)
 }
 
 RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
-                        const std::function<void(ScreenObject&, int)>& onFrame)
+                        const std::function<void(ScreenObject&, int)>& onFrame, int blockFrames)
 {
+    blockFrames = std::clamp(blockFrames, 1, kRenderBlockFrames);
     RenderReport report;
     WavWriter wav;
     if (!wav.Open(out, static_cast<int>(kSampleRate), kChannels))
@@ -247,7 +250,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     const auto started = Clock::now();
     RenderTimes& times = report.times;
     MemoryPreferenceStore store;
-    const TimedScreen timed(store, times);
+    const TimedScreen timed(store, blockFrames, times);
     OfflineMainScreen& offline = *timed;
     ScreenObject& screen = *offline.screen;
     const MainScreenParts& parts = offline.parts;
@@ -262,7 +265,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     }
 
     const auto total = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
-    std::vector<float> block(static_cast<std::size_t>(kBlockFrames * kChannels));
+    std::vector<float> block(static_cast<std::size_t>(blockFrames * kChannels));
     const auto& taps = DemoBeat();
     std::size_t nextTap = 0;
     std::int64_t rendered = 0;
@@ -276,12 +279,16 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
                 PressDemoTap(screen, taps[nextTap++]);
             if (onFrame) onFrame(screen, frame);
         }
-        // Audio up to the end of this frame, in whole device blocks.
-        const std::int64_t due = std::min(total, (static_cast<std::int64_t>(frame) + 1) *
-                                                     static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond);
+        // Audio up to the end of this frame, rounded up to whole blocks of the app's device as the
+        // demo has always been timed: the next frame's taps fall on the same audio frame whatever
+        // the mix's block size.
+        const std::int64_t frameEnd = (static_cast<std::int64_t>(frame) + 1) *
+                                      static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond;
+        const std::int64_t due =
+            std::min(total, (frameEnd + kDeviceBlockFrames - 1) / kDeviceBlockFrames * kDeviceBlockFrames);
         while (rendered < due)
         {
-            const auto n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, total - rendered));
+            const auto n = static_cast<int>(std::min<std::int64_t>(blockFrames, due - rendered));
             {
                 PhaseTimer mix(times.mix);
                 device.RenderInto(block.data(), n);
@@ -372,7 +379,8 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
         return false;
     }
     RenderTimes& times = report.times;
-    const TimedScreen timed(store, times);
+    const int blockFrames = std::clamp(options.blockFrames, 1, kRenderBlockFrames);
+    const TimedScreen timed(store, blockFrames, times);
     OfflineMainScreen& offline = *timed;
     const auto fail = [&](std::string problem)
     {
@@ -405,7 +413,7 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
     const double rounds = options.loopExact ? std::max(1.0, std::ceil(kRingSeconds / report.loopSeconds)) : 0.0;
     const auto start = static_cast<std::int64_t>(std::llround(rounds * loop));
     const auto end = std::max(start + 1, static_cast<std::int64_t>(std::llround(rounds * loop + length)));
-    std::vector<float> block(static_cast<std::size_t>(kBlockFrames * kChannels));
+    std::vector<float> block(static_cast<std::size_t>(blockFrames * kChannels));
     std::int64_t rendered = 0;
     for (int frame = 0; rendered < end && wav.IsOpen(); ++frame)
     {
@@ -419,7 +427,7 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
         while (rendered < due)
         {
             const std::int64_t until = rendered < start ? std::min(due, start) : due;
-            const auto n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, until - rendered));
+            const auto n = static_cast<int>(std::min<std::int64_t>(blockFrames, until - rendered));
             {
                 PhaseTimer mix(times.mix);
                 offline.device.RenderInto(block.data(), n);

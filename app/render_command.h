@@ -57,13 +57,19 @@ struct DemoTap
 };
 const std::vector<DemoTap>& DemoBeat();
 
+// The most frames a render mixes at a time: all of one frame's audio (800 at 60 frames a second)
+// in one block. The file is the same for any block size, since the voices are exact to the sample.
+inline constexpr int kRenderBlockFrames = 1024;
+
 // Presses one tap on a built main screen; false (with a log line) when its key is missing or hidden.
 bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap);
 
-// Renders `seconds` of the demonstration beat into out (sample rate 48000, stereo, blocks of 256).
-// onFrame, when given, runs after every frame (tests and benchmarks look at the screen there).
+// Renders `seconds` of the demonstration beat into out (sample rate 48000, stereo), mixing at most
+// blockFrames (1 to kRenderBlockFrames) at a time. onFrame, when given, runs after every frame (tests
+// and benchmarks look at the screen there).
 RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
-                        const std::function<void(ScreenObject& mainScreen, int frame)>& onFrame = {});
+                        const std::function<void(ScreenObject& mainScreen, int frame)>& onFrame = {},
+                        int blockFrames = kRenderBlockFrames);
 
 // ---- Rendering a saved beat ------------------------------------------------------------------------
 // The beat is loaded into the real main screen as the saved-beats panel loads it, and plays from its
@@ -79,6 +85,7 @@ struct BeatRenderOptions
     bool loopExact = false;
     // When given: drums.wav, bass.wav and samples.wav there, each one group alone, sample-aligned.
     std::filesystem::path stems;
+    int blockFrames = kRenderBlockFrames; // the most frames mixed at a time (1 to kRenderBlockFrames)
 };
 inline constexpr double kMaxRenderSeconds = 3600.0;
 
