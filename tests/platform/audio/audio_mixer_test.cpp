@@ -246,11 +246,13 @@ TEST(AudioMixer, CallbackAddsAfterTheClipAndSeesTheBlockStart)
         starts.push_back(audio.mixer.ClockFrames());
         for (int i = 0; i < frames * channels; ++i)
             block[i] += 0.5f;
+        return true;
     });
     AudioSource callbackOnly(audio.mixer);
     callbackOnly.SetCallback([](float* block, int frames, int channels) {
         for (int i = 0; i < frames * channels; ++i)
             block[i] += 0.125f;
+        return true;
     });
     withClip.Play();
     callbackOnly.Play();
