@@ -44,10 +44,12 @@ void AudioMixer::PrepareRooms()
     for (auto& room : _rooms)
         room->Prepare(SampleRate(), MaxBlockFrames());
     _soundingRooms.store(0, std::memory_order_relaxed);
+    _fedRooms = 0;
 }
 
 float* AudioMixer::RoomBus(int room) noexcept
 {
+    _fedRooms |= 1u << room;
     return _rooms[static_cast<std::size_t>(room)]->SendBus();
 }
 
@@ -74,16 +76,19 @@ void AudioMixer::RenderPiece(float* out, int frames, int channels) noexcept
         const double rate = SampleRate();
         for (int i = 0; i < _sourceCount; ++i)
             _sources[static_cast<std::size_t>(i)]->MixInto(out, frames, channels, rate);
-        // The rooms answer what the sources sent them, after the sources.
+        // The rooms answer what the sources sent them, after the sources; a room that sleeps with
+        // nothing sent to it is not even asked.
+        const auto clock = _clockFrames.load(std::memory_order_relaxed);
+        const unsigned due = _fedRooms | _soundingRooms.load(std::memory_order_relaxed);
         unsigned sounding = 0;
         for (std::size_t room = 0; room < _rooms.size(); ++room)
-            if (_rooms[room]->Render(out, frames, channels))
+            if ((due & (1u << room)) != 0 && _rooms[room]->Render(out, frames, channels, clock))
                 sounding |= 1u << room;
         _soundingRooms.store(sounding, std::memory_order_relaxed);
+        _fedRooms = 0;
         // Before the taps: what is recorded is what is heard.
         if (_limiterOn.load(std::memory_order_relaxed))
             _limiter.Process(out, frames, channels);
-        const auto clock = _clockFrames.load(std::memory_order_relaxed);
         for (int i = 0; i < _tapCount; ++i)
             _taps[static_cast<std::size_t>(i)]->OnMix(out, frames, channels, clock);
     }

@@ -88,5 +88,6 @@ private:
     // One room per environment, in the order of ReverbEnvironment: audio thread only, but for Prepare.
     std::array<std::unique_ptr<ReverbRoom>, kReverbEnvironmentCount> _rooms;
     std::atomic<unsigned> _soundingRooms{0};
+    unsigned _fedRooms = 0; // audio thread: the rooms sent to in the block being mixed
 };
 } // namespace wf

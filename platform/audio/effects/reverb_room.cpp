@@ -213,7 +213,6 @@ struct ReverbRoom::State : UnitFormat
     std::vector<float> bus; // the send bus: what the sources send into the room this block
     bool fed = false;       // a source sent into the bus this block
     bool asleep = true;
-    std::int64_t age = 0;    // frames the room has lived since Prepare, asleep or not: the wobble's clock
     int quietFrames = 0;     // frames in a row through which nothing in the room rose above kQuietLevel
     int settleFrames = 1;    // frames the sound takes through the room: quiet for longer means dead
 
@@ -259,8 +258,8 @@ struct ReverbRoom::State : UnitFormat
 
     void Configure(ReverbEnvironment room);
     void Clear() noexcept;
-    // Sets the wobble where the room's clock has it (a room that slept wakes in phase with time).
-    void Wake() noexcept;
+    // Sets the wobble where the audio clock has it (a room that slept wakes in phase with time).
+    void Wake(std::int64_t clock) noexcept;
     // Adds the room's answer to the bus's `frames` values into `mix`; returns the energy that passed
     // through the room in this block (input, lines, echo), to tell when it has died.
     template <bool Wobbles, bool LowDecay, bool Echoes>
@@ -380,9 +379,9 @@ void ReverbRoom::State::Configure(ReverbEnvironment room)
                    static_cast<int>(std::ceil(swing)) + 4 + (echoes ? echoFrames : 0);
 }
 
-void ReverbRoom::State::Wake() noexcept
+void ReverbRoom::State::Wake(std::int64_t clock) noexcept
 {
-    const double phase = std::fmod(static_cast<double>(age) * turn, 2.0 * std::numbers::pi);
+    const double phase = std::fmod(static_cast<double>(clock) * turn, 2.0 * std::numbers::pi);
     lfo[0] = std::cos(phase);
     lfo[1] = std::sin(phase);
 }
@@ -652,7 +651,7 @@ float* ReverbRoom::SendBus() noexcept
     return _state->bus.data();
 }
 
-bool ReverbRoom::Render(float* mix, int frames, int channels) noexcept
+bool ReverbRoom::Render(float* mix, int frames, int channels, std::int64_t clock) noexcept
 {
     if (!_state || frames <= 0 || frames > _state->maxFrames)
         return false;
@@ -674,17 +673,15 @@ bool ReverbRoom::Render(float* mix, int frames, int channels) noexcept
         if (!s.fed || quiet())
         {
             clearBus();
-            s.age += frames;
             return false;
         }
         s.asleep = false;
         s.quietFrames = 0;
-        s.Wake();
+        s.Wake(clock);
     }
     juce::ScopedNoDenormals noDenormals;
     const float energy = s.Run(s.bus.data(), mix, frames, channels);
     clearBus();
-    s.age += frames;
     // Quiet for longer than the sound takes through the room: it has died away; it sleeps, emptied.
     s.quietFrames = energy < kQuietLevel * kQuietLevel ? s.quietFrames + frames : 0;
     if (s.quietFrames > s.settleFrames)

@@ -15,6 +15,7 @@
 
 #include "platform/audio/effects/reverb_environments.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace wf
@@ -36,10 +37,11 @@ class ReverbRoom
     // Audio thread: the send bus of the block being mixed, one value a frame, silent at the start of
     // every block; sources add into it. Null before Prepare.
     float* SendBus() noexcept;
-    // Audio thread, once every source has sent: adds the room's answer to this block into `mix`
-    // (frames × channels values) and empties the bus. False, with nothing done, while the room sleeps
-    // and nothing above its quiet level was sent.
-    bool Render(float* mix, int frames, int channels) noexcept;
+    // Audio thread, once every source has sent: adds the room's answer to this block, which starts at
+    // audio-clock frame `clock`, into `mix` (frames × channels values) and empties the bus. False,
+    // with nothing done, while the room sleeps and nothing above its quiet level was sent. A room
+    // that sleeps need not be called while nothing is sent to it.
+    bool Render(float* mix, int frames, int channels, std::int64_t clock) noexcept;
     // Audio thread (tests: any thread once rendering has stopped): whether the room sleeps.
     bool Asleep() const noexcept;
 
