@@ -683,8 +683,10 @@ bool ReverbRoom::Render(float* mix, int frames, int channels, std::int64_t clock
     const float energy = s.Run(s.bus.data(), mix, frames, channels);
     clearBus();
     // Quiet for longer than the sound takes through the room: it has died away; it sleeps, emptied.
+    // A room that took in a value beyond any sound (NaN, infinity) is emptied at once rather than
+    // spoil every row's reverb from then on.
     s.quietFrames = energy < kQuietLevel * kQuietLevel ? s.quietFrames + frames : 0;
-    if (s.quietFrames > s.settleFrames)
+    if (s.quietFrames > s.settleFrames || !std::isfinite(energy))
     {
         s.Clear();
         s.asleep = true;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -245,6 +247,37 @@ TEST(ReverbRooms, AMutedSourceLetsItsRoomDieOut)
     EXPECT_GT(test::Rms(tail, 2, 0, 0, 4800), 1e-3) << "the tail rings on after the mute";
     EXPECT_TRUE(voice.source.IsPlaying());
     EXPECT_EQ(test::Peak(audio.RenderBlocks(8), 2, 0, 0, 8 * 256), 0.0f);
+}
+
+TEST(ReverbRooms, ABlockBeyondAnySoundIsDroppedRatherThanSpoilTheRoom)
+{
+    // One source sends a block of NaN into the hallway: that block is lost, but the room is emptied
+    // and answers the next row's sound as a fresh room would.
+    OfflineAudio audio;
+    int blocks = 0;
+    AudioSource broken(audio.mixer);
+    broken.SetCallback(
+        [&](float* block, int frames, int channels)
+        {
+            if (blocks++ != 0)
+                return false;
+            for (int i = 0; i < frames * channels; ++i)
+                block[i] = std::numeric_limits<float>::quiet_NaN();
+            return true;
+        });
+    broken.AddEffect(std::make_unique<Reverb>());
+    broken.Effects().Find<Reverb>()->SetEnvironment(ReverbEnvironment::Hallway);
+    broken.Effects().Find<Reverb>()->SetEnabled(true);
+    broken.Play();
+    audio.RenderBlocks(1);
+    broken.Stop();
+    RoomSource clean(audio.mixer, test::ImpulseClip(4800), ReverbEnvironment::Hallway);
+    const auto after = audio.RenderBlocks(100);
+    ASSERT_TRUE(std::all_of(after.begin(), after.end(), [](float v) { return std::isfinite(v); }));
+
+    OfflineAudio fresh;
+    RoomSource alone(fresh.mixer, test::ImpulseClip(4800), ReverbEnvironment::Hallway);
+    EXPECT_EQ(after, fresh.RenderBlocks(100));
 }
 
 TEST(ReverbRooms, ANewFormatEmptiesTheRooms)
