@@ -202,6 +202,45 @@ std::vector<DemoTap> MakeDemoBeat()
     t.At(20 * kFramesPerSecond).Key(screen::kPads[0]);
     return taps;
 }
+// The final mix leaves the master limiter's look-ahead a few frames late: a file drops that many
+// frames at its start and renders as many past its end, so every hit lies where it was played.
+class PlayedMixWriter
+{
+public:
+    PlayedMixWriter(WavWriter& wav, OfflineAudioDevice& device, int latencyFrames)
+        : _wav(wav), _device(device), _latency(std::max(0, latencyFrames)), _toDrop(_latency)
+    {
+    }
+    // Writes the next frames that came out of the device; false once a write failed.
+    bool Write(const float* block, int frames)
+    {
+        const auto dropped = static_cast<int>(std::min<std::int64_t>(_toDrop, frames));
+        _toDrop -= dropped;
+        return dropped == frames ||
+               _wav.Write(block + static_cast<std::ptrdiff_t>(dropped) * kChannels, frames - dropped);
+    }
+    // Renders and writes the frames still inside the look-ahead: the end of what was played.
+    bool Finish(std::vector<float>& block)
+    {
+        const int blockFrames = static_cast<int>(block.size() / kChannels);
+        for (int left = _latency; left > 0 && _wav.IsOpen();)
+        {
+            const int n = std::min(left, blockFrames);
+            _device.RenderInto(block.data(), n);
+            if (!Write(block.data(), n))
+                return false;
+            left -= n;
+        }
+        return _wav.IsOpen();
+    }
+
+private:
+    WavWriter& _wav;
+    OfflineAudioDevice& _device;
+    int _latency;
+    std::int64_t _toDrop;
+};
+
 } // namespace
 
 const std::vector<DemoTap>& DemoBeat()
@@ -256,6 +295,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     const MainScreenParts& parts = offline.parts;
     FrameLoop& loop = offline.loop;
     OfflineAudioDevice& device = offline.device;
+    PlayedMixWriter played(wav, device, offline.mixer.LatencyFrames());
     if (!AnyRowSounds(parts))
     {
         // Without a single sound the file would hold nothing but silence: keep the old one instead.
@@ -294,7 +334,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
                 device.RenderInto(block.data(), n);
             }
             PhaseTimer writing(times.writing);
-            if (!wav.Write(block.data(), n))
+            if (!played.Write(block.data(), n))
                 break; // a full disk: the rest would not fit either
             rendered += n;
         }
@@ -302,6 +342,11 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
             break;
         if (frame == kFramesPerSecond && parts.driver != nullptr && !parts.driver->IsPlaying())
             Log::Warning("Demo beat: the transport has not started after one second");
+    }
+    if (wav.IsOpen())
+    {
+        PhaseTimer mix(times.mix);
+        played.Finish(block);
     }
     report.clipped = wav.ClippedValues();
     report.peak = wav.Peak();
@@ -414,6 +459,7 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
     const auto start = static_cast<std::int64_t>(std::llround(rounds * loop));
     const auto end = std::max(start + 1, static_cast<std::int64_t>(std::llround(rounds * loop + length)));
     std::vector<float> block(static_cast<std::size_t>(blockFrames * kChannels));
+    PlayedMixWriter played(wav, offline.device, offline.mixer.LatencyFrames());
     std::int64_t rendered = 0;
     for (int frame = 0; rendered < end && wav.IsOpen(); ++frame)
     {
@@ -437,9 +483,14 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
             if (!kept)
                 continue;
             PhaseTimer writing(times.writing);
-            if (!wav.Write(block.data(), n))
+            if (!played.Write(block.data(), n))
                 break; // a full disk: the rest would not fit either
         }
+    }
+    if (wav.IsOpen())
+    {
+        PhaseTimer mix(times.mix);
+        played.Finish(block);
     }
     report.clipped = wav.ClippedValues();
     report.peak = wav.Peak();

@@ -161,6 +161,25 @@ TEST(BeatRender, StemsAreEachGroupAloneLinedUpWithTheMix)
     EXPECT_LT(worst, 4.0f / 32768.0f) << "the stems add up to the mix";
 }
 
+// The final mix comes out of the limiter's look-ahead a little late; a file still opens with the
+// beat's first hit on its first frames and lasts exactly as long as asked.
+TEST(BeatRender, TheFirstHitOpensTheFile)
+{
+    test::TempFolder folder;
+    MemoryPreferenceStore store;
+    ASSERT_TRUE(beat_slots::Save(store, 3, LoopingBeat(), "now"));
+    BeatRenderOptions options;
+    options.seconds = 1.0;
+    const BeatRenderReport report = RenderSavedBeat(store, 3, options, folder / "mix.wav");
+    ASSERT_TRUE(report.ok) << report.problem;
+    const auto mix = Values(folder / "mix.wav");
+    ASSERT_EQ(mix.size(), 2u * 48000u);
+    std::size_t first = 0;
+    while (first < mix.size() && mix[first] == 0.0f)
+        ++first;
+    EXPECT_LT(first / 2, 4u) << "the kick on the first step starts the file";
+}
+
 // The voices, the final mix and the effects that work frame by frame are exact to the sample, so
 // the size of the blocks a render mixes changes nothing in its file: a loop-exact beat (its pre-roll
 // ends off the block grid) with reverb, echo and both filters on, a louder strip and a pitched
