@@ -1,10 +1,10 @@
 #include "platform/audio/effects/distortion.h"
 
+#include "platform/audio/effects/float4.h"
 #include "platform/juce_pch.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace wf
 {
@@ -35,44 +35,105 @@ float Blend(float level) noexcept
     return std::min(1.0f, 10.0f * level);
 }
 
-// Shapes `count` values at one level, a vector at a time, with two scratch runs of `count` values.
-void ShapeValues(float* values, int count, float level, float* u, float* cube) noexcept
+// Shapes `count` values at one level in place, a vector at a time, and adds the squares of the values
+// before and after to `inSum` and `outSum` (four running sums each, one per lane).
+void ShapeValues(float* values, int count, float level, float& inSum, float& outSum) noexcept
 {
-    using Vectors = juce::FloatVectorOperations;
     const float drive = Drive(level);
     const float blend = Blend(level);
-    Vectors::copyWithMultiply(u, values, drive, count);
-    Vectors::clip(u, u, -1.0f, 1.0f, count);
-    Vectors::multiply(cube, u, u, count);
-    Vectors::multiply(cube, u, count);
-    Vectors::multiply(u, 1.0f / drive, count);
-    Vectors::subtractWithMultiply(u, cube, 1.0f / (3.0f * drive), count);
-    Vectors::multiply(values, 1.0f - blend, count);
-    Vectors::addWithMultiply(values, u, blend, count);
+    const Float4 d = Splat4(drive), inverse = Splat4(1.0f / drive), third = Splat4(1.0f / (3.0f * drive));
+    const Float4 keep = Splat4(1.0f - blend), mix = Splat4(blend), one = Splat4(1.0f);
+    Float4 in{}, out{};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const Float4 x = Load4(values + i);
+        const Float4 u = Max4(Min4(x * d, one), -one);
+        const Float4 shaped = u * inverse - u * u * u * third;
+        const Float4 y = x * keep + shaped * mix;
+        Store4(values + i, y);
+        in += x * x;
+        out += y * y;
+    }
+    float inRest = 0.0f, outRest = 0.0f;
+    for (; i < count; ++i)
+    {
+        const float x = values[i];
+        const float u = std::clamp(x * drive, -1.0f, 1.0f);
+        const float y = x * (1.0f - blend) + (u / drive - u * u * u / (3.0f * drive)) * blend;
+        values[i] = y;
+        inRest += x * x;
+        outRest += y * y;
+    }
+    in[0] += inRest;
+    out[0] += outRest;
+    inSum += SumOf4(in);
+    outSum += SumOf4(out);
 }
 
-// Sum of the squares, four running sums at a time (so the vector unit can take them).
-float SumOfSquares(const float* values, std::size_t count) noexcept
+// Sum of the squares, four running sums at a time.
+float SumOfSquares(const float* values, int count) noexcept
 {
-    float sums[4] = {};
-    std::size_t i = 0;
+    Float4 sums{};
+    int i = 0;
     for (; i + 4 <= count; i += 4)
-        for (std::size_t j = 0; j < 4; ++j)
-            sums[j] += values[i + j] * values[i + j];
+    {
+        const Float4 v = Load4(values + i);
+        sums += v * v;
+    }
     for (; i < count; ++i)
         sums[0] += values[i] * values[i];
-    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    return SumOf4(sums);
+}
+
+// Multiplies frame f of `frames` (each `channels` values) by from + step · (f + 1).
+void Ramp(float* interleaved, int frames, int channels, float from, float step) noexcept
+{
+    if (step == 0.0f)
+    {
+        const int count = frames * channels;
+        const Float4 g = Splat4(from);
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            Store4(interleaved + i, Load4(interleaved + i) * g);
+        for (; i < count; ++i)
+            interleaved[i] *= from;
+        return;
+    }
+    if (channels == 2)
+    {
+        // Two frames a vector: gains for frames f and f + 1, each in both channels.
+        const Float4 steps = Splat4(step);
+        Float4 at = Float4{1.0f, 1.0f, 2.0f, 2.0f};
+        const Float4 two = Splat4(2.0f), start = Splat4(from);
+        int f = 0;
+        for (; f + 2 <= frames; f += 2, at += two)
+            Store4(interleaved + 2 * f, Load4(interleaved + 2 * f) * (start + steps * at));
+        for (; f < frames; ++f)
+        {
+            const float gain = from + step * static_cast<float>(f + 1);
+            interleaved[2 * f] *= gain;
+            interleaved[2 * f + 1] *= gain;
+        }
+        return;
+    }
+    for (int f = 0; f < frames; ++f)
+    {
+        const float gain = from + step * static_cast<float>(f + 1);
+        float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
+        for (int c = 0; c < channels; ++c)
+            frame[c] *= gain;
+    }
 }
 } // namespace
 
 struct Distortion::State : UnitFormat
 {
     juce::SmoothedValue<float> level;
-    double inLoudness = 0.0;    // smoothed mean square of the input
-    double outLoudness = 0.0;   // smoothed mean square of the shaped signal
-    bool measured = false;      // false until the first block with sound after a reset
-    float makeUp = 1.0f;        // gain applied at the end of the last block
-    std::vector<float> u, cube; // one block's worth of the shaper's working values
+    double inLoudness = 0.0;  // smoothed mean square of the input
+    double outLoudness = 0.0; // smoothed mean square of the shaped signal
+    bool measured = false;    // false until the first block with sound after a reset
+    float makeUp = 1.0f;      // gain applied at the end of the last block
 };
 
 Distortion::Distortion() = default;
@@ -84,17 +145,13 @@ void Distortion::Prepare(double sampleRate, int channels, int maxFrames)
     auto state = std::make_unique<State>();
     static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     state->level.reset(state->rate, kLevelGlideSeconds);
-    const auto values = state->BlockValues();
-    state->u.assign(values, 0.0f);
-    state->cube.assign(values, 0.0f);
     _state = std::move(state);
     Reset();
 }
 
 void Distortion::Reset() noexcept
 {
-    if (!_state)
-        return;
+    if (!_state) return;
     State& s = *_state;
     s.level.setCurrentAndTargetValue(Bounded(Level(), 0.0f, 1.0f, 0.5f));
     s.inLoudness = s.outLoudness = 0.0;
@@ -102,10 +159,19 @@ void Distortion::Reset() noexcept
     s.makeUp = 1.0f;
 }
 
+bool Distortion::Rings() const noexcept
+{
+    if (!_state) return false;
+    const State& s = *_state;
+    constexpr double kFloor = 1e-16; // mean square: 1e-8 as a level
+    return s.level.isSmoothing() ||
+           Bounded(Level(), 0.0f, 1.0f, s.level.getTargetValue()) != s.level.getTargetValue() ||
+           (s.measured && (s.inLoudness > kFloor || s.outLoudness > kFloor));
+}
+
 void Distortion::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || !_state->Takes(frames, channels))
-        return;
+    if (!_state || !_state->Takes(frames, channels)) return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     s.level.setTargetValue(Bounded(Level(), 0.0f, 1.0f, s.level.getTargetValue()));
@@ -117,10 +183,11 @@ void Distortion::Process(float* interleaved, int frames, int channels) noexcept
     }
 
     // Shape in place, measuring the loudness before and after.
-    const std::size_t values = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
-    const float inSum = SumOfSquares(interleaved, values);
+    const int values = frames * channels;
+    float inSum = 0.0f, outSum = 0.0f;
     if (s.level.isSmoothing())
     {
+        inSum = SumOfSquares(interleaved, values);
         for (int f = 0; f < frames; ++f)
         {
             const float level = s.level.getNextValue();
@@ -130,11 +197,10 @@ void Distortion::Process(float* interleaved, int frames, int channels) noexcept
             for (int c = 0; c < channels; ++c)
                 frame[c] += blend * (Shape(frame[c], drive) - frame[c]);
         }
+        outSum = SumOfSquares(interleaved, values);
     }
     else
-        ShapeValues(interleaved, static_cast<int>(values), s.level.getCurrentValue(), s.u.data(),
-                    s.cube.data());
-    const float outSum = SumOfSquares(interleaved, values);
+        ShapeValues(interleaved, values, s.level.getCurrentValue(), inSum, outSum);
 
     // Make-up gain: the shaped sound as loud as the input over the last few blocks, ramped across
     // this block from the last block's gain. Silence leaves the gain where it was.
@@ -156,23 +222,8 @@ void Distortion::Process(float* interleaved, int frames, int channels) noexcept
         target = std::clamp(static_cast<float>(std::sqrt(s.inLoudness / s.outLoudness)), kLowestMakeUp,
                             kHighestMakeUp);
     const float from = first ? target : s.makeUp; // the first sound after a reset starts at its gain
-    const float step = (target - from) / static_cast<float>(frames);
-    float gain = from;
-    if (channels == 2)
-        for (int f = 0; f < 2 * frames; f += 2)
-        {
-            gain += step;
-            interleaved[f] *= gain;
-            interleaved[f + 1] *= gain;
-        }
-    else
-        for (int f = 0; f < frames; ++f)
-        {
-            gain += step;
-            float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
-            for (int c = 0; c < channels; ++c)
-                frame[c] *= gain;
-        }
+    if (outSum > 0.0f)                            // silence stays silence at any gain
+        Ramp(interleaved, frames, channels, from, (target - from) / static_cast<float>(frames));
     s.makeUp = target;
 }
 } // namespace wf

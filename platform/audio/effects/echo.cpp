@@ -1,11 +1,11 @@
 #include "platform/audio/effects/echo.h"
 
 #include "platform/audio/effects/delay_buffer.h"
+#include "platform/audio/effects/float4.h"
 #include "platform/juce_pch.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace wf
 {
@@ -13,6 +13,37 @@ namespace
 {
 constexpr double kGlideSeconds = 0.02;
 constexpr double kCrossfadeSeconds = 0.02;
+// Below this the line's repeats are let go of: 160 dB down, far below any output's noise.
+constexpr float kFloor = 1e-8f;
+
+// `count` values of a steady run: the line takes the sound and the fed-back repeat, the listener hears
+// the dry sound and the repeat. Returns the loudest value written into the line.
+float RunRepeats(float* io, const float* past, float* next, int count, float decay, float wet,
+                 float dry) noexcept
+{
+    const Float4 d = Splat4(decay), w = Splat4(wet), y = Splat4(dry);
+    Float4 loudest{};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const Float4 x = Load4(io + i);
+        const Float4 repeat = Load4(past + i);
+        const Float4 written = x + repeat * d;
+        Store4(next + i, written);
+        Store4(io + i, x * y + repeat * w);
+        loudest = Max4(loudest, Abs4(written));
+    }
+    float peak = MaxOf4(loudest);
+    for (; i < count; ++i)
+    {
+        const float x = io[i];
+        next[i] = x + past[i] * decay;
+        io[i] = x * dry + past[i] * wet;
+        peak = std::max(peak, std::abs(next[i]));
+    }
+    return peak;
+}
+
 } // namespace
 
 struct Echo::State : UnitFormat
@@ -25,7 +56,6 @@ struct Echo::State : UnitFormat
     juce::SmoothedValue<float> decay;
     juce::SmoothedValue<float> wet;
     juce::SmoothedValue<float> dry;
-    std::vector<float> repeats, written; // one block's worth, for runs of frames
 
     // Frames [from, to) with everything steady: no glide and no crossfade.
     void RunSteady(float* interleaved, int from, int to) noexcept;
@@ -52,17 +82,13 @@ void Echo::Prepare(double sampleRate, int channels, int maxFrames)
     state->fadeLength = std::max(1, static_cast<int>(kCrossfadeSeconds * state->rate));
     for (auto* value : {&state->decay, &state->wet, &state->dry})
         value->reset(state->rate, kGlideSeconds);
-    const auto values = state->BlockValues();
-    state->repeats.assign(values, 0.0f);
-    state->written.assign(values, 0.0f);
     _state = std::move(state);
     Reset();
 }
 
 void Echo::Reset() noexcept
 {
-    if (!_state)
-        return;
+    if (!_state) return;
     State& s = *_state;
     s.line.Clear();
     s.delayFrames = s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, 500.0f));
@@ -72,10 +98,24 @@ void Echo::Reset() noexcept
     s.dry.setCurrentAndTargetValue(Bounded(DryMix(), 0.0f, 1.0f, 1.0f));
 }
 
+bool Echo::Rings() const noexcept
+{
+    if (!_state) return false;
+    const State& s = *_state;
+    if (s.line.HoldsSound() || s.fadeLeft > 0 || s.decay.isSmoothing() || s.wet.isSmoothing() ||
+        s.dry.isSmoothing())
+        return true;
+    const float lastMs = static_cast<float>(s.delayFrames * 1000.0 / s.rate);
+    return s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, lastMs)) != s.delayFrames ||
+           Bounded(DecayRatio(), 0.0f, kHighestDecayRatio, s.decay.getTargetValue()) !=
+               s.decay.getTargetValue() ||
+           Bounded(WetMix(), 0.0f, 1.0f, s.wet.getTargetValue()) != s.wet.getTargetValue() ||
+           Bounded(DryMix(), 0.0f, 1.0f, s.dry.getTargetValue()) != s.dry.getTargetValue();
+}
+
 void Echo::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || !_state->Takes(frames, channels))
-        return;
+    if (!_state || !_state->Takes(frames, channels)) return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const float lastMs = static_cast<float>(s.delayFrames * 1000.0 / s.rate);
@@ -100,8 +140,8 @@ void Echo::Process(float* interleaved, int frames, int channels) noexcept
 
 void Echo::State::RunSteady(float* interleaved, int from, int to) noexcept
 {
-    // A run no longer than the delay hears only what was written before it: read the run's repeats
-    // in one sweep, work the run out, write it in one sweep.
+    // A run no longer than the delay hears only what was written before it: each value of the run
+    // reads its repeat straight from the line and writes its own frame back, in one sweep.
     const float d = decay.getTargetValue();
     const float w = wet.getTargetValue();
     const float y = dry.getTargetValue();
@@ -109,20 +149,23 @@ void Echo::State::RunSteady(float* interleaved, int from, int to) noexcept
     for (int start = from; start < to;)
     {
         const int count = std::min(to - start, delayFrames);
-        using Vectors = juce::FloatVectorOperations;
-        const auto values = [&](int frames)
-        { return static_cast<int>(static_cast<std::size_t>(frames) * width); };
-        line.ReadPast(delayFrames, count,
-                      [&](const float* past, int first, int n)
-                      { Vectors::copy(repeats.data() + values(first), past, values(n)); });
-        // The line takes the sound and the fed-back repeats; the listener hears dry sound and repeats.
-        float* frame = interleaved + values(start);
-        Vectors::copy(written.data(), frame, values(count));
-        Vectors::addWithMultiply(written.data(), repeats.data(), d, values(count));
-        Vectors::multiply(frame, y, values(count));
-        Vectors::addWithMultiply(frame, repeats.data(), w, values(count));
-        line.WriteNext(count, [&](float* next, int first, int n)
-                       { Vectors::copy(next, written.data() + values(first), values(n)); });
+        float* frame = interleaved + static_cast<std::size_t>(start) * width;
+        const auto values = static_cast<int>(static_cast<std::size_t>(count) * width);
+        if (line.Silent(delayFrames, count) && IsSilence(frame, values))
+            line.WriteSilence(count); // nothing to repeat and nothing new: the run stays silent
+        else
+        {
+            float loudest = 0.0f;
+            line.ReadWriteNext(
+                delayFrames, count,
+                [&](const float* past, float* next, int first, int n)
+                {
+                    loudest = std::max(
+                        loudest, RunRepeats(frame + static_cast<std::size_t>(first) * width, past, next,
+                                            static_cast<int>(static_cast<std::size_t>(n) * width), d, w, y));
+                });
+            if (loudest < kFloor) line.SilenceLast(count); // a tail far below hearing ends in exact silence
+        }
         start += count;
     }
 }

@@ -1,6 +1,11 @@
 #include "platform/audio/effects/resonant_filter.h"
 
+#include "platform/audio/effects/float4.h"
 #include "platform/juce_pch.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +18,72 @@ namespace
 {
 // A new cutoff or Q is reached over this long: evenly in octaves, so a sweep sounds even.
 constexpr double kGlideSeconds = 0.02;
+
+// The filter's step as a matrix: with the state (p, q) and the input x,
+//   out = D·x + C·(p, q),   (p, q)' = A·(p, q) + B·x.
+// Over `Frames` frames at once, each output and the state after the run are sums over the state at its
+// start and the run's inputs, with weights worked out once for g and k: the frames of a run no longer
+// wait on one another, only the runs do, so a run of frames costs about what one frame did.
+// Stereo frames, one lane per value of the run's interleaved frames (lane 2j + c: frame j, channel c).
+template <int Frames> struct SteadyRun
+{
+    static constexpr int kLanes = 2 * Frames;
+    // out (lanes) = fromP·p + fromQ·q + Σ_i input[i]·x_i, x_i frame i of the run (both channels).
+    float fromP[kLanes], fromQ[kLanes], input[Frames][kLanes];
+    // p' = pp·p + pq·q + Σ_i pIn[i]·x_i, and q' likewise.
+    float pp, pq, qp, qq, pIn[Frames], qIn[Frames];
+
+    void Build(double g, double k, bool highPass) noexcept
+    {
+        const double h = 1.0 / (1.0 + g * (g + k));
+        const double gh = g * h, keep = 1.0 - gh * (g + k);
+        const double d = highPass ? h : g * gh;
+        const double c[2] = {highPass ? -h * (g + k) : g * keep, highPass ? -h : 1.0 - g * gh};
+        const double a[2][2] = {{2.0 * keep - 1.0, -2.0 * gh}, {2.0 * g * keep, 1.0 - 2.0 * g * gh}};
+        const double b[2] = {2.0 * gh, 2.0 * g * gh};
+        // rows[j] = C·A^j; pulse[m]: the output m frames after an input (D, then C·A^(m−1)·B).
+        double rows[Frames][2], pulse[Frames];
+        rows[0][0] = c[0], rows[0][1] = c[1];
+        pulse[0] = d;
+        for (int j = 1; j < Frames; ++j)
+        {
+            rows[j][0] = rows[j - 1][0] * a[0][0] + rows[j - 1][1] * a[1][0];
+            rows[j][1] = rows[j - 1][0] * a[0][1] + rows[j - 1][1] * a[1][1];
+            pulse[j] = rows[j - 1][0] * b[0] + rows[j - 1][1] * b[1];
+        }
+        // powers[i] = A^i·B for the inputs; whole = A^Frames.
+        double powers[Frames][2], whole[2][2] = {{1.0, 0.0}, {0.0, 1.0}};
+        powers[0][0] = b[0], powers[0][1] = b[1];
+        for (int i = 1; i < Frames; ++i)
+        {
+            powers[i][0] = a[0][0] * powers[i - 1][0] + a[0][1] * powers[i - 1][1];
+            powers[i][1] = a[1][0] * powers[i - 1][0] + a[1][1] * powers[i - 1][1];
+        }
+        for (int i = 0; i < Frames; ++i)
+        {
+            const double w[2][2] = {{whole[0][0], whole[0][1]}, {whole[1][0], whole[1][1]}};
+            for (int r = 0; r < 2; ++r)
+                for (int col = 0; col < 2; ++col)
+                    whole[r][col] = a[r][0] * w[0][col] + a[r][1] * w[1][col];
+        }
+        for (int lane = 0; lane < kLanes; ++lane)
+        {
+            const int j = lane / 2;
+            fromP[lane] = static_cast<float>(rows[j][0]);
+            fromQ[lane] = static_cast<float>(rows[j][1]);
+            for (int i = 0; i < Frames; ++i)
+                input[i][lane] = j >= i ? static_cast<float>(pulse[j - i]) : 0.0f;
+        }
+        pp = static_cast<float>(whole[0][0]), pq = static_cast<float>(whole[0][1]);
+        qp = static_cast<float>(whole[1][0]), qq = static_cast<float>(whole[1][1]);
+        for (int i = 0; i < Frames; ++i)
+        {
+            pIn[i] = static_cast<float>(powers[Frames - 1 - i][0]);
+            qIn[i] = static_cast<float>(powers[Frames - 1 - i][1]);
+        }
+    }
+};
+
 } // namespace
 
 // A state-variable filter in its topology-preserving form (the form of JUCE's StateVariableTPTFilter,
@@ -29,9 +100,16 @@ struct ResonantFilter::State : UnitFormat
     int glideLeft = 0; // frames
     int glideFrames = 1;
 
+    // The filter at g and k worked out for runs of stereo frames, made again when they change.
+    SteadyRun<4> wide;
+    SteadyRun<2> narrow;
+    float steadyG = -1.0f, steadyK = -1.0f;
+
     float G(float cutoff) const { return static_cast<float>(std::tan(std::numbers::pi * cutoff / rate)); }
 
     template <bool HighPass> void Run(float* interleaved, int frames, int channelCount) noexcept;
+    // Frames [from, to) of a stereo block at the steady g and k.
+    void RunSteadyStereo(float* interleaved, int from, int to, bool highPass) noexcept;
 };
 
 namespace
@@ -81,7 +159,107 @@ void RunFrames(float* interleaved, int from, int to, int channels, float g, floa
         for (int c = 0; c < Channels; ++c)
             s1[c] = a[c], s2[c] = b[c];
 }
+
+// `runs` runs of two stereo frames, four values a vector; p and q hold each channel's states (left,
+// right) and are brought up to date.
+void RunPairs(float* interleaved, int runs, const SteadyRun<2>& w, float* p, float* q) noexcept
+{
+    Float4 ps{p[0], p[1], p[0], p[1]}, qs{q[0], q[1], q[0], q[1]};
+    const Float4 fromP = Load4(w.fromP), fromQ = Load4(w.fromQ), in0 = Load4(w.input[0]),
+                 in1 = Load4(w.input[1]);
+    const Float4 pp = Splat4(w.pp), pq = Splat4(w.pq), qp = Splat4(w.qp), qq = Splat4(w.qq);
+    const Float4 p0 = Splat4(w.pIn[0]), p1 = Splat4(w.pIn[1]), q0 = Splat4(w.qIn[0]), q1 = Splat4(w.qIn[1]);
+    for (int r = 0; r < runs; ++r)
+    {
+        float* at = interleaved + 4 * r;
+        const Float4 x = Load4(at);
+        const Float4 x0 = __builtin_shufflevector(x, x, 0, 1, 0, 1);
+        const Float4 x1 = __builtin_shufflevector(x, x, 2, 3, 2, 3);
+        Store4(at, (in0 * x0 + in1 * x1) + (fromP * ps + fromQ * qs));
+        const Float4 nextP = (p0 * x0 + p1 * x1) + (pp * ps + pq * qs);
+        qs = (q0 * x0 + q1 * x1) + (qp * ps + qq * qs);
+        ps = nextP;
+    }
+    p[0] = ps[0], p[1] = ps[1], q[0] = qs[0], q[1] = qs[1];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same over runs of four stereo frames, eight values a vector with fused multiply-adds.
+__attribute__((target("avx2,fma"))) void RunQuads(float* interleaved, int runs, const SteadyRun<4>& w,
+                                                  float* p, float* q) noexcept
+{
+    __m256 ps = _mm256_setr_ps(p[0], p[1], p[0], p[1], p[0], p[1], p[0], p[1]);
+    __m256 qs = _mm256_setr_ps(q[0], q[1], q[0], q[1], q[0], q[1], q[0], q[1]);
+    const __m256 fromP = _mm256_loadu_ps(w.fromP), fromQ = _mm256_loadu_ps(w.fromQ);
+    const __m256 in[4] = {_mm256_loadu_ps(w.input[0]), _mm256_loadu_ps(w.input[1]),
+                          _mm256_loadu_ps(w.input[2]), _mm256_loadu_ps(w.input[3])};
+    const __m256 pp = _mm256_set1_ps(w.pp), pq = _mm256_set1_ps(w.pq), qp = _mm256_set1_ps(w.qp),
+                 qq = _mm256_set1_ps(w.qq);
+    const __m256 pIn[4] = {_mm256_set1_ps(w.pIn[0]), _mm256_set1_ps(w.pIn[1]), _mm256_set1_ps(w.pIn[2]),
+                           _mm256_set1_ps(w.pIn[3])};
+    const __m256 qIn[4] = {_mm256_set1_ps(w.qIn[0]), _mm256_set1_ps(w.qIn[1]), _mm256_set1_ps(w.qIn[2]),
+                           _mm256_set1_ps(w.qIn[3])};
+    for (int r = 0; r < runs; ++r)
+    {
+        float* at = interleaved + 8 * r;
+        const __m256d x = _mm256_castps_pd(_mm256_loadu_ps(at));
+        // Frame i of the run, both channels, in every frame's place.
+        const __m256 x0 = _mm256_castpd_ps(_mm256_permute4x64_pd(x, 0x00));
+        const __m256 x1 = _mm256_castpd_ps(_mm256_permute4x64_pd(x, 0x55));
+        const __m256 x2 = _mm256_castpd_ps(_mm256_permute4x64_pd(x, 0xaa));
+        const __m256 x3 = _mm256_castpd_ps(_mm256_permute4x64_pd(x, 0xff));
+        // Each output and each state: the run's inputs first (they wait on nothing), then the states.
+        __m256 out = _mm256_mul_ps(in[0], x0), toP = _mm256_mul_ps(pIn[0], x0),
+               toQ = _mm256_mul_ps(qIn[0], x0);
+        out = _mm256_fmadd_ps(in[1], x1, out), toP = _mm256_fmadd_ps(pIn[1], x1, toP);
+        toQ = _mm256_fmadd_ps(qIn[1], x1, toQ);
+        out = _mm256_fmadd_ps(in[2], x2, out), toP = _mm256_fmadd_ps(pIn[2], x2, toP);
+        toQ = _mm256_fmadd_ps(qIn[2], x2, toQ);
+        out = _mm256_fmadd_ps(in[3], x3, out), toP = _mm256_fmadd_ps(pIn[3], x3, toP);
+        toQ = _mm256_fmadd_ps(qIn[3], x3, toQ);
+        _mm256_storeu_ps(at, _mm256_fmadd_ps(fromP, ps, _mm256_fmadd_ps(fromQ, qs, out)));
+        const __m256 nextP = _mm256_fmadd_ps(pp, ps, _mm256_fmadd_ps(pq, qs, toP));
+        qs = _mm256_fmadd_ps(qp, ps, _mm256_fmadd_ps(qq, qs, toQ));
+        ps = nextP;
+    }
+    alignas(32) float pv[8], qv[8];
+    _mm256_store_ps(pv, ps);
+    _mm256_store_ps(qv, qs);
+    p[0] = pv[0], p[1] = pv[1], q[0] = qv[0], q[1] = qv[1];
+}
+
+const bool kHasAvx2 = []
+{
+    __builtin_cpu_init(); // this may run before the runtime's own start-up code
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
+}();
+#endif
 } // namespace
+
+void ResonantFilter::State::RunSteadyStereo(float* interleaved, int from, int to, bool highPass) noexcept
+{
+    if (g != steadyG || k != steadyK)
+    {
+        wide.Build(g, k, highPass);
+        narrow.Build(g, k, highPass);
+        steadyG = g;
+        steadyK = k;
+    }
+    float* at = interleaved + 2 * from;
+    int left = to - from;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx2)
+    {
+        RunQuads(at, left / 4, wide, s1.data(), s2.data());
+        at += 2 * (left / 4 * 4);
+        left %= 4;
+    }
+#endif
+    RunPairs(at, left / 2, narrow, s1.data(), s2.data());
+    at += 2 * (left / 2 * 2);
+    if (left % 2 != 0)
+        (highPass ? &RunFrames<true, 2> : &RunFrames<false, 2>)(at, 0, 1, 2, g, k, s1.data(), s2.data());
+}
 
 template <bool HighPass>
 void ResonantFilter::State::Run(float* interleaved, int frames, int channelCount) noexcept
@@ -109,12 +287,14 @@ void ResonantFilter::State::Run(float* interleaved, int frames, int channelCount
             k = targetK;
         }
     }
-    run(interleaved, f, frames, channelCount, g, k, s1.data(), s2.data());
+    if (channelCount == 2)
+        RunSteadyStereo(interleaved, f, frames, HighPass);
+    else
+        run(interleaved, f, frames, channelCount, g, k, s1.data(), s2.data());
     // A tail far below hearing is let go of entirely, so silence after a sound is exact silence.
     for (auto* states : {&s1, &s2})
         for (float& value : *states)
-            if (std::abs(value) < 1e-20f)
-                value = 0.0f;
+            if (std::abs(value) < 1e-20f) value = 0.0f;
 }
 
 ResonantFilter::ResonantFilter(Response response) : _response(response) {}
@@ -134,8 +314,7 @@ void ResonantFilter::Prepare(double sampleRate, int channels, int maxFrames)
 
 void ResonantFilter::Reset() noexcept
 {
-    if (!_state)
-        return;
+    if (!_state) return;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);
     s.targetCutoff = Bounded(Cutoff(), kLowestCutoff, highest, std::min(500.0f, highest));
@@ -147,10 +326,22 @@ void ResonantFilter::Reset() noexcept
     std::fill(s.s2.begin(), s.s2.end(), 0.0f);
 }
 
+bool ResonantFilter::Rings() const noexcept
+{
+    if (!_state) return false;
+    const State& s = *_state;
+    constexpr float kFloor = 1e-8f;
+    for (const auto* states : {&s.s1, &s.s2})
+        for (const float value : *states)
+            if (std::abs(value) > kFloor) return true;
+    const float highest = kHighestCutoffShare * static_cast<float>(s.rate);
+    return s.glideLeft > 0 || Bounded(Cutoff(), kLowestCutoff, highest, s.targetCutoff) != s.targetCutoff ||
+           Bounded(Resonance(), kLowestQ, kHighestQ, s.targetQ) != s.targetQ;
+}
+
 void ResonantFilter::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || !_state->Takes(frames, channels))
-        return;
+    if (!_state || !_state->Takes(frames, channels)) return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);

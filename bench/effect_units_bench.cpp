@@ -1,0 +1,176 @@
+// Cost of each effect unit on its own: one 256-frame stereo block of a busy sound (noise under two
+// tones) through one unit, switched on and ringing. Three settings per unit: the per-row defaults,
+// the dearest steady settings the panel allows, and a knob turned every block (the unit gliding all
+// the time). The counter "ns_per_frame" is the block's time over its 256 frames.
+#include "platform/audio/effects/chorus.h"
+#include "platform/audio/effects/distortion.h"
+#include "platform/audio/effects/echo.h"
+#include "platform/audio/effects/high_pass_filter.h"
+#include "platform/audio/effects/low_pass_filter.h"
+#include "platform/audio/effects/reverb.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace wf
+{
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+constexpr int kChannels = 2;
+
+enum Setting : int
+{
+    kDefaults = 0,
+    kDearest = 1,
+    kTurning = 2
+};
+const char* const kSettingNames[] = {"defaults", "dearest", "turning"};
+
+struct UnitRow
+{
+    const char* name;
+    std::function<std::unique_ptr<EffectUnit>(Setting)> make;
+    // Moves a knob before block `block` (only for the turning setting; may be empty).
+    std::function<void(EffectUnit&, int block)> turn;
+};
+
+template <typename Filter> std::unique_ptr<EffectUnit> MakeFilter(Setting setting)
+{
+    auto unit = std::make_unique<Filter>();
+    unit->SetCutoff(500.0f);
+    unit->SetResonance(setting == kDefaults ? 1.0f : 8.0f);
+    return unit;
+}
+
+template <typename Filter> void TurnCutoff(EffectUnit& unit, int block)
+{
+    // A sweep up and down between 200 Hz and 8 kHz, a new value every block.
+    const float phase = static_cast<float>(block % 200) / 100.0f;
+    const float share = phase < 1.0f ? phase : 2.0f - phase;
+    static_cast<Filter&>(unit).SetCutoff(200.0f * std::pow(40.0f, share));
+}
+
+const UnitRow kRows[] = {
+    {"HighPass", MakeFilter<HighPassFilter>, TurnCutoff<HighPassFilter>},
+    {"LowPass", MakeFilter<LowPassFilter>, TurnCutoff<LowPassFilter>},
+    {"Distortion",
+     [](Setting setting)
+     {
+         auto unit = std::make_unique<Distortion>();
+         unit->SetLevel(setting == kDefaults ? 0.5f : 1.0f);
+         return unit;
+     },
+     [](EffectUnit& unit, int block)
+     { static_cast<Distortion&>(unit).SetLevel(0.2f + 0.8f * static_cast<float>(block % 50) / 50.0f); }},
+    {"Echo",
+     [](Setting setting)
+     {
+         auto unit = std::make_unique<Echo>();
+         // The shortest delay splits a block into the most runs.
+         unit->SetDelay(setting == kDearest ? 1.0f : 500.0f);
+         unit->SetDecayRatio(setting == kDefaults ? 0.5f : 0.9f);
+         return unit;
+     },
+     [](EffectUnit& unit, int block)
+     {
+         auto& echo = static_cast<Echo&>(unit);
+         echo.SetDelay(100.0f + static_cast<float>(block % 40) * 10.0f); // crossfading all the time
+         echo.SetWetMix(0.5f + 0.5f * static_cast<float>(block % 7) / 7.0f);
+     }},
+    {"Chorus",
+     [](Setting setting)
+     {
+         auto unit = std::make_unique<Chorus>();
+         if (setting != kDefaults)
+         {
+             unit->SetDelay(100.0f);
+             unit->SetRate(20.0f);
+             unit->SetDepth(1.0f);
+         }
+         return unit;
+     },
+     [](EffectUnit& unit, int block)
+     { static_cast<Chorus&>(unit).SetDepth(0.5f + 0.5f * static_cast<float>(block % 30) / 30.0f); }},
+    // For reference: the room that costs least (Sewer pipe, the default) and the dearest (Dizzy).
+    {"Reverb",
+     [](Setting setting)
+     {
+         auto unit = std::make_unique<Reverb>();
+         unit->SetEnvironment(setting == kDefaults ? ReverbEnvironment::SewerPipe : ReverbEnvironment::Dizzy);
+         return unit;
+     },
+     {}},
+};
+
+// Four seconds of a busy stereo sound: noise under two tones, a little different in each channel.
+const std::vector<float>& Sound()
+{
+    static const std::vector<float> sound = []
+    {
+        std::vector<float> values(4 * 48000 * kChannels);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> noise(-0.2f, 0.2f);
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            const auto t = static_cast<float>(i / kChannels) / static_cast<float>(kRate);
+            values[i] = noise(random) + 0.3f * std::sin(6.2831853f * 110.0f * t) +
+                        0.2f * std::sin(6.2831853f * (1320.0f + 7.0f * static_cast<float>(i % 2)) * t);
+        }
+        return values;
+    }();
+    return sound;
+}
+
+void RunUnit(benchmark::State& state, const UnitRow& row, Setting setting)
+{
+    auto unit = row.make(setting);
+    unit->Prepare(kRate, kChannels, kBlock);
+    unit->SetEnabled(true);
+    unit->Reset();
+    const auto& sound = Sound();
+    const int soundBlocks = static_cast<int>(sound.size() / (kBlock * kChannels));
+    std::vector<float> block(kBlock * kChannels);
+    int at = 0;
+    const auto next = [&]
+    {
+        std::memcpy(block.data(), sound.data() + static_cast<std::size_t>(at % soundBlocks) * block.size(),
+                    block.size() * sizeof(float));
+        if (setting == kTurning && row.turn) row.turn(*unit, at);
+        unit->Process(block.data(), kBlock, kChannels);
+        ++at;
+    };
+    for (int i = 0; i < 200; ++i) // a few seconds in: lines full, tails ringing
+        next();
+    for (auto _ : state)
+    {
+        next();
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+const bool kRegistered = []
+{
+    for (const UnitRow& row : kRows)
+        for (const Setting setting : {kDefaults, kDearest, kTurning})
+        {
+            if (setting == kTurning && !row.turn) continue;
+            const std::string name =
+                std::string("BM_EffectUnitBlock/") + row.name + "/" + kSettingNames[setting];
+            benchmark::RegisterBenchmark(name.c_str(), [&row, setting](benchmark::State& state)
+                                         { RunUnit(state, row, setting); })
+                ->Unit(benchmark::kMicrosecond);
+        }
+    return true;
+}();
+} // namespace
+} // namespace wf
