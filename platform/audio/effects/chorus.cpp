@@ -313,7 +313,8 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
         else
             s.Turn(frames, s.sine.data(), s.cosine.data(), false);
     };
-    if (!s.line.HoldsSound() && IsSilence(interleaved, frames * channels))
+    const bool silence = IsSilence(interleaved, frames * channels);
+    if (silence && !s.line.HoldsSound())
     {
         turn();
         s.delay.skip(frames);
@@ -344,13 +345,17 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
         }
     }
 
-    // The block goes into the line first; each frame then reads its copy `delay` frames before it.
-    s.line.WriteNext(frames,
-                     [&](float* to, int first, int count)
-                     {
-                         std::copy_n(interleaved + static_cast<std::size_t>(first) * width,
-                                     static_cast<std::size_t>(count) * width, to);
-                     });
+    // The block goes into the line first (silence as silence, so the line knows when it has rung
+    // out); each frame then reads its copy `delay` frames before it.
+    if (silence)
+        s.line.WriteSilence(frames);
+    else
+        s.line.WriteNext(frames,
+                         [&](float* to, int first, int count)
+                         {
+                             std::copy_n(interleaved + static_cast<std::size_t>(first) * width,
+                                         static_cast<std::size_t>(count) * width, to);
+                         });
     if (stereo)
     {
         s.ReadStereo(interleaved, frames, gliding);

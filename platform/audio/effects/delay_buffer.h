@@ -88,7 +88,6 @@ class DelayBuffer
             ForEachStretch(from, _soundUntil - from,
                            [this](std::size_t slot, std::size_t count)
                            { std::fill_n(_values + slot * _width, count * _width, 0.0f); });
-        std::fill_n(Current(), _width, 0.0f); // a frame written without moving on
         _position = _soundFrom = _soundUntil = 0;
     }
     // The longest delay in frames that can be read.
@@ -105,7 +104,7 @@ class DelayBuffer
     }
 
     // Audio thread: the frame being written now (`width` values); Advance moves on to the next one and
-    // counts the frame as sound.
+    // counts the frame as sound (a frame written here counts only once Advance has been called).
     float* Current() noexcept { return _values + Slot(_position) * _width; }
     void Advance() noexcept
     {
@@ -169,32 +168,32 @@ class DelayBuffer
         _position += count;
     }
     // Audio thread: a run of `count` frames (count ≤ delay) each of which reads the frame written
-    // `delay` frames before it and is written itself: calls run(past, next, first, n) for the up to
-    // three stretches in which neither the frames read nor those written wrap around the ring, then
-    // moves on past the run, whose frames count as sound.
-    template <typename Run> void ReadWriteNext(int delay, int count, Run&& run) noexcept
+    // `delay` frames before it and is written itself: calls run(past, next, first, n), which returns
+    // the loudest value it wrote, for the up to three stretches in which neither the frames read nor
+    // those written wrap around the ring, then moves on past the run. A run whose loudest value stays
+    // below `floor` is far below hearing: it is written as silence instead, so a tail that fades away
+    // ends in exact silence; any other counts as sound.
+    template <typename Run> void ReadWriteNext(int delay, int count, float floor, Run&& run) noexcept
     {
         const std::size_t ring = _mask + 1;
+        float loudest = 0.0f;
         for (int first = 0; first < count;)
         {
             const std::size_t from = Slot(_position + first - delay);
             const std::size_t to = Slot(_position + first);
             const auto n =
                 static_cast<int>(std::min({static_cast<std::size_t>(count - first), ring - from, ring - to}));
-            run(static_cast<const float*>(_values + from * _width), _values + to * _width, first, n);
+            loudest = std::max(loudest, run(static_cast<const float*>(_values + from * _width),
+                                            _values + to * _width, first, n));
             first += n;
         }
-        NoteSound(count);
+        if (loudest < floor)
+            ForEachStretch(_position, count,
+                           [this](std::size_t slot, std::size_t n)
+                           { std::fill_n(_values + slot * _width, n * _width, 0.0f); });
+        else
+            NoteSound(count);
         _position += count;
-    }
-    // Audio thread: the last `count` frames written are far below hearing: they become silence and no
-    // longer count as sound.
-    void SilenceLast(int count) noexcept
-    {
-        ForEachStretch(_position - count, count,
-                       [this](std::size_t slot, std::size_t n)
-                       { std::fill_n(_values + slot * _width, n * _width, 0.0f); });
-        _soundUntil = std::max(_soundFrom, std::min(_soundUntil, _position - count));
     }
     // Audio thread: the next `count` frames are silence; only those that may still hold sound are
     // written.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace wf
 {
@@ -56,6 +57,7 @@ struct Echo::State : UnitFormat
     juce::SmoothedValue<float> decay;
     juce::SmoothedValue<float> wet;
     juce::SmoothedValue<float> dry;
+    std::vector<float> faded; // one block's worth: the repeats at the delay being faded out
 
     // Frames [from, to) with everything steady: no glide and no crossfade.
     void RunSteady(float* interleaved, int from, int to) noexcept;
@@ -82,6 +84,7 @@ void Echo::Prepare(double sampleRate, int channels, int maxFrames)
     state->fadeLength = std::max(1, static_cast<int>(kCrossfadeSeconds * state->rate));
     for (auto* value : {&state->decay, &state->wet, &state->dry})
         value->reset(state->rate, kGlideSeconds);
+    state->faded.assign(state->BlockValues(), 0.0f);
     _state = std::move(state);
     Reset();
 }
@@ -150,47 +153,67 @@ void Echo::State::RunSteady(float* interleaved, int from, int to) noexcept
     {
         const int count = std::min(to - start, delayFrames);
         float* frame = interleaved + static_cast<std::size_t>(start) * width;
-        const auto values = static_cast<int>(static_cast<std::size_t>(count) * width);
-        if (line.Silent(delayFrames, count) && IsSilence(frame, values))
+        if (line.Silent(delayFrames, count) &&
+            IsSilence(frame, static_cast<int>(static_cast<std::size_t>(count) * width)))
             line.WriteSilence(count); // nothing to repeat and nothing new: the run stays silent
         else
-        {
-            float loudest = 0.0f;
-            line.ReadWriteNext(
-                delayFrames, count,
-                [&](const float* past, float* next, int first, int n)
-                {
-                    loudest = std::max(
-                        loudest, RunRepeats(frame + static_cast<std::size_t>(first) * width, past, next,
-                                            static_cast<int>(static_cast<std::size_t>(n) * width), d, w, y));
-                });
-            if (loudest < kFloor) line.SilenceLast(count); // a tail far below hearing ends in exact silence
-        }
+            line.ReadWriteNext(delayFrames, count, kFloor,
+                               [&](const float* past, float* next, int first, int n)
+                               {
+                                   return RunRepeats(
+                                       frame + static_cast<std::size_t>(first) * width, past, next,
+                                       static_cast<int>(static_cast<std::size_t>(n) * width), d, w, y);
+                               });
         start += count;
     }
 }
 
 void Echo::State::RunGliding(float* interleaved, int from, int to) noexcept
 {
-    for (int f = from; f < to; ++f)
+    // Runs no longer than either delay, so each reads only what was written before it; inside a run,
+    // a frame at a time, each with its own levels and its own share of the crossfade.
+    const auto width = static_cast<std::size_t>(channels);
+    for (int start = from; start < to;)
     {
-        const float d = decay.getNextValue();
-        const float w = wet.getNextValue();
-        const float y = dry.getNextValue();
-        const float* repeat = line.Past(delayFrames);
-        const float* old = line.Past(fadingFrom);
-        const bool fading = fadeLeft > 0;
-        const float toNew =
-            fading ? 1.0f - static_cast<float>(fadeLeft--) / static_cast<float>(fadeLength) : 1.0f;
-        float* write = line.Current();
-        float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
-        for (int c = 0; c < channels; ++c)
-        {
-            const float tap = fading ? old[c] + (repeat[c] - old[c]) * toNew : repeat[c];
-            write[c] = frame[c] + d * tap;
-            frame[c] = y * frame[c] + w * tap;
-        }
-        line.Advance();
+        // A crossfade can end inside a run but never starts in one.
+        const bool fadeRun = fadeLeft > 0;
+        const int count = std::min({to - start, delayFrames, fadeRun ? fadingFrom : to - start});
+        float* old = faded.data();
+        if (fadeRun)
+            line.ReadPast(fadingFrom, count,
+                          [&](const float* past, int first, int n) {
+                              std::copy_n(past, static_cast<std::size_t>(n) * width,
+                                          old + static_cast<std::size_t>(first) * width);
+                          });
+        float* block = interleaved + static_cast<std::size_t>(start) * width;
+        line.ReadWriteNext(delayFrames, count, kFloor,
+                           [&](const float* repeat, float* next, int first, int n)
+                           {
+                               float loudest = 0.0f;
+                               for (int f = first; f < first + n; ++f)
+                               {
+                                   const float dk = decay.getNextValue();
+                                   const float wk = wet.getNextValue();
+                                   const float yk = dry.getNextValue();
+                                   const bool fading = fadeLeft > 0;
+                                   const float toNew = fading ? 1.0f - static_cast<float>(fadeLeft--) /
+                                                                           static_cast<float>(fadeLength)
+                                                              : 1.0f;
+                                   const std::size_t at = static_cast<std::size_t>(f) * width;
+                                   const std::size_t here = static_cast<std::size_t>(f - first) * width;
+                                   for (std::size_t c = 0; c < width; ++c)
+                                   {
+                                       const float r = repeat[here + c];
+                                       const float tap = fading ? old[at + c] + (r - old[at + c]) * toNew : r;
+                                       float& x = block[at + c];
+                                       next[here + c] = x + dk * tap;
+                                       x = yk * x + wk * tap;
+                                       loudest = std::max(loudest, std::abs(next[here + c]));
+                                   }
+                               }
+                               return loudest;
+                           });
+        start += count;
     }
 }
 } // namespace wf
