@@ -1,7 +1,8 @@
 // Cost of each effect unit on its own: one 256-frame stereo block of a busy sound (noise under two
 // tones) through one unit, switched on and ringing. Three settings per unit: the per-row defaults,
 // the dearest steady settings the panel allows, and a knob turned every block (the unit gliding all
-// the time). The counter "ns_per_frame" is the block's time over its 256 frames.
+// the time). The counter "ns_per_frame" is the block's time over its 256 frames. Then the units of
+// 22 busy sources together.
 #include "platform/audio/effects/chorus.h"
 #include "platform/audio/effects/distortion.h"
 #include "platform/audio/effects/echo.h"
@@ -157,6 +158,59 @@ void RunUnit(benchmark::State& state, const UnitRow& row, Setting setting)
     state.counters["ns_per_frame"] = benchmark::Counter(
         kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+// The units of 22 busy sources, each with its own chain and its own stretch of the sound, as the main
+// screen's voices run them (cutoffs 100 Hz and 5 kHz, the other values the per-row defaults): the five
+// units, then all six with each source's own room (Sewer pipe). "of_block" is the share of the block's
+// real-time period on one core.
+void BM_UnitsOf22BusySources(benchmark::State& state)
+{
+    constexpr int kSources = 22;
+    const bool withRooms = state.range(0) != 0;
+    std::vector<std::vector<std::unique_ptr<EffectUnit>>> chains(kSources);
+    for (auto& chain : chains)
+    {
+        auto highPass = std::make_unique<HighPassFilter>();
+        highPass->SetCutoff(100.0f);
+        auto lowPass = std::make_unique<LowPassFilter>();
+        lowPass->SetCutoff(5000.0f);
+        chain.push_back(std::move(highPass));
+        chain.push_back(std::move(lowPass));
+        chain.push_back(std::make_unique<Distortion>());
+        if (withRooms) chain.push_back(std::make_unique<Reverb>());
+        chain.push_back(std::make_unique<Echo>());
+        chain.push_back(std::make_unique<Chorus>());
+        for (auto& unit : chain)
+        {
+            unit->Prepare(kRate, kChannels, kBlock);
+            unit->SetEnabled(true);
+            unit->Reset();
+        }
+    }
+    const auto& sound = Sound();
+    const int soundBlocks = static_cast<int>(sound.size() / (kBlock * kChannels));
+    std::vector<float> block(kBlock * kChannels);
+    int at = 0;
+    const auto next = [&]
+    {
+        for (int s = 0; s < kSources; ++s)
+        {
+            const auto from = static_cast<std::size_t>((at + 37 * s) % soundBlocks) * block.size();
+            std::memcpy(block.data(), sound.data() + from, block.size() * sizeof(float));
+            for (auto& unit : chains[static_cast<std::size_t>(s)])
+                unit->Process(block.data(), kBlock, kChannels);
+            benchmark::DoNotOptimize(block.data());
+        }
+        ++at;
+    };
+    for (int i = 0; i < 200; ++i)
+        next();
+    for (auto _ : state)
+        next();
+    state.counters["of_block"] = benchmark::Counter(
+        kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UnitsOf22BusySources)->ArgName("rooms")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 const bool kRegistered = []
 {

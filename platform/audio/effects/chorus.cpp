@@ -177,6 +177,8 @@ __attribute__((target("avx2,fma"))) void ReadQuads(const StereoRead& r, int to) 
     const __m256 dry = _mm256_set1_ps(kDryMix), wet = _mm256_set1_ps(kWetMix), four = _mm256_set1_ps(4.0f);
     const __m256i lane = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
     const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i firstPair = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
+    const __m256i steps = pairs;
     const __m256i masks = _mm256_set1_epi32(r.mask);
     const __m256i here = _mm256_set1_epi32(r.now), before = _mm256_set1_epi32(r.now - 1);
     const auto n = static_cast<float>(r.frames);
@@ -193,12 +195,32 @@ __attribute__((target("avx2,fma"))) void ReadQuads(const StereoRead& r, int to) 
         delay = _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(delay, lowest), highest), ahead);
         const __m256i whole = _mm256_cvttps_epi32(delay);
         const __m256 fraction = _mm256_sub_ps(delay, _mm256_cvtepi32_ps(whole));
-        const __m256i newer = _mm256_or_si256(
-            _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(here, whole), masks), 1), lane);
-        const __m256i older = _mm256_or_si256(
-            _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(before, whole), masks), 1), lane);
-        const __m256 a = _mm256_i32gather_ps(r.values, newer, 4);
-        const __m256 b = _mm256_i32gather_ps(r.values, older, 4);
+        // The newer frame each value reads (the older is the one before it). While a channel's delay
+        // keeps its whole part over the four frames, they read four frames in a row: two loads of
+        // four stereo frames each, a channel's values from each, rather than eight values fetched one
+        // by one.
+        const __m256i slots = _mm256_sub_epi32(here, whole);
+        const __m256i inRow = _mm256_add_epi32(_mm256_permutevar8x32_epi32(slots, firstPair), steps);
+        const __m256i newest = _mm256_and_si256(slots, masks);
+        const int left = _mm256_cvtsi256_si32(newest);
+        const int right = _mm_extract_epi32(_mm256_castsi256_si128(newest), 1);
+        __m256 a, b;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(slots, inRow)) == -1 && std::min(left, right) >= 1 &&
+            std::max(left, right) + 3 <= r.mask)
+        {
+            a = _mm256_blend_ps(_mm256_loadu_ps(r.values + 2 * left), _mm256_loadu_ps(r.values + 2 * right),
+                                0xaa);
+            b = _mm256_blend_ps(_mm256_loadu_ps(r.values + 2 * (left - 1)),
+                                _mm256_loadu_ps(r.values + 2 * (right - 1)), 0xaa);
+        }
+        else
+        {
+            const __m256i newer = _mm256_or_si256(_mm256_slli_epi32(newest, 1), lane);
+            const __m256i older = _mm256_or_si256(
+                _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(before, whole), masks), 1), lane);
+            a = _mm256_i32gather_ps(r.values, newer, 4);
+            b = _mm256_i32gather_ps(r.values, older, 4);
+        }
         const __m256 copy = _mm256_fmadd_ps(_mm256_sub_ps(b, a), fraction, a);
         float* at = r.interleaved + 2 * f;
         _mm256_storeu_ps(at, _mm256_fmadd_ps(dry, _mm256_loadu_ps(at), _mm256_mul_ps(wet, copy)));

@@ -97,7 +97,8 @@ struct ResonantFilter::State : UnitFormat
     float g = 0.0f, k = 1.0f;
     float targetCutoff = 0.0f, targetQ = 0.0f;
     float targetG = 0.0f, targetK = 1.0f;
-    int glideLeft = 0; // frames
+    int glideLeft = 0;                // frames
+    float gStep = 1.0f, kStep = 0.0f; // each frame of a glide
     int glideFrames = 1;
 
     // The filter at g and k worked out for runs of stereo frames, made again when they change.
@@ -271,8 +272,6 @@ void ResonantFilter::State::Run(float* interleaved, int frames, int channelCount
     int f = 0;
     if (glideLeft > 0)
     {
-        const float gStep = std::pow(targetG / g, 1.0f / static_cast<float>(glideLeft));
-        const float kStep = (targetK - k) / static_cast<float>(glideLeft);
         const int gliding = std::min(frames, glideLeft);
         for (; f < gliding; ++f)
         {
@@ -354,6 +353,9 @@ void ResonantFilter::Process(float* interleaved, int frames, int channels) noexc
         s.targetG = s.G(cutoff);
         s.targetK = 1.0f / q;
         s.glideLeft = s.glideFrames;
+        // Worked out once for the whole glide, so it takes the same path whatever the blocks.
+        s.gStep = std::pow(s.targetG / s.g, 1.0f / static_cast<float>(s.glideFrames));
+        s.kStep = (s.targetK - s.k) / static_cast<float>(s.glideFrames);
     }
     if (_response == Response::HighPass)
         s.Run<true>(interleaved, frames, channels);
