@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace wf
 {
@@ -71,19 +72,49 @@ void ShapeValues(float* values, int count, float level, float& inSum, float& out
     outSum += SumOf4(out);
 }
 
-// Sum of the squares, four running sums at a time.
-float SumOfSquares(const float* values, int count) noexcept
+// Shapes `frames` frames in place, frame f at levels[f] (a glide), adding the squares of the values
+// before and after to `inSum` and `outSum`; stereo frames two at a time.
+void ShapeGliding(float* interleaved, int frames, int channels, const float* levels, float& inSum,
+                  float& outSum) noexcept
 {
-    Float4 sums{};
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
+    Float4 in{}, out{};
+    int f = 0;
+    if (channels == 2)
     {
-        const Float4 v = Load4(values + i);
-        sums += v * v;
+        const Float4 one = Splat4(1.0f), ten = Splat4(10.0f), thirty = Splat4(30.0f),
+                     third = Splat4(1.0f / 3.0f);
+        for (; f + 2 <= frames; f += 2)
+        {
+            const Float4 level{levels[f], levels[f], levels[f + 1], levels[f + 1]};
+            const Float4 drive = one + thirty * level * level;
+            const Float4 blend = Min4(one, ten * level);
+            float* at = interleaved + 2 * f;
+            const Float4 x = Load4(at);
+            const Float4 u = Max4(Min4(x * drive, one), -one);
+            const Float4 y = x + blend * ((u - u * u * u * third) / drive - x);
+            Store4(at, y);
+            in += x * x;
+            out += y * y;
+        }
     }
-    for (; i < count; ++i)
-        sums[0] += values[i] * values[i];
-    return SumOf4(sums);
+    float inRest = 0.0f, outRest = 0.0f;
+    for (; f < frames; ++f)
+    {
+        const float drive = Drive(levels[f]);
+        const float blend = Blend(levels[f]);
+        float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
+        for (int c = 0; c < channels; ++c)
+        {
+            const float x = frame[c];
+            frame[c] += blend * (Shape(x, drive) - x);
+            inRest += x * x;
+            outRest += frame[c] * frame[c];
+        }
+    }
+    in[0] += inRest;
+    out[0] += outRest;
+    inSum += SumOf4(in);
+    outSum += SumOf4(out);
 }
 
 // Multiplies frame f of `frames` (each `channels` values) by from + step · (f + 1).
@@ -130,10 +161,11 @@ void Ramp(float* interleaved, int frames, int channels, float from, float step) 
 struct Distortion::State : UnitFormat
 {
     juce::SmoothedValue<float> level;
-    double inLoudness = 0.0;  // smoothed mean square of the input
-    double outLoudness = 0.0; // smoothed mean square of the shaped signal
-    bool measured = false;    // false until the first block with sound after a reset
-    float makeUp = 1.0f;      // gain applied at the end of the last block
+    double inLoudness = 0.0;   // smoothed mean square of the input
+    double outLoudness = 0.0;  // smoothed mean square of the shaped signal
+    bool measured = false;     // false until the first block with sound after a reset
+    float makeUp = 1.0f;       // gain applied at the end of the last block
+    std::vector<float> levels; // one block's worth: the level of each frame while it glides
 };
 
 Distortion::Distortion() = default;
@@ -145,6 +177,7 @@ void Distortion::Prepare(double sampleRate, int channels, int maxFrames)
     auto state = std::make_unique<State>();
     static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     state->level.reset(state->rate, kLevelGlideSeconds);
+    state->levels.assign(static_cast<std::size_t>(state->maxFrames), 0.0f);
     _state = std::move(state);
     Reset();
 }
@@ -187,17 +220,10 @@ void Distortion::Process(float* interleaved, int frames, int channels) noexcept
     float inSum = 0.0f, outSum = 0.0f;
     if (s.level.isSmoothing())
     {
-        inSum = SumOfSquares(interleaved, values);
+        float* levels = s.levels.data();
         for (int f = 0; f < frames; ++f)
-        {
-            const float level = s.level.getNextValue();
-            const float drive = Drive(level);
-            const float blend = Blend(level);
-            float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
-            for (int c = 0; c < channels; ++c)
-                frame[c] += blend * (Shape(frame[c], drive) - frame[c]);
-        }
-        outSum = SumOfSquares(interleaved, values);
+            levels[f] = s.level.getNextValue();
+        ShapeGliding(interleaved, frames, channels, levels, inSum, outSum);
     }
     else
         ShapeValues(interleaved, values, s.level.getCurrentValue(), inSum, outSum);

@@ -115,27 +115,36 @@ struct ResonantFilter::State : UnitFormat
 
 namespace
 {
-// Frames [from, to) of the filter on `Channels` values a frame (Channels 0: `channels` values, a
-// count known only at run time; the states stay in registers when the count is known).
-// The filter's step, worked out once for g and k: with p, q the integrators and x the input,
+// The filter's step, worked out for g and k: with p, q the integrators and x the input,
 //   high = h·(x − (g + k)·p − q),  band = g·high + p,  low = g·band + q,
 //   p' = 2·band − p,  q' = 2·low − q,  h = 1 ÷ (1 + g·(g + k)).
 // Written as sums over x, p and q, each new state is a single multiply-add away from the last one,
 // which roughly halves the time a frame waits on the one before it.
-template <bool HighPass, int Channels>
-void RunFrames(float* interleaved, int from, int to, int channels, float g, float k, float* s1,
-               float* s2) noexcept
+template <bool HighPass> struct Step
 {
-    const float h = 1.0f / (1.0f + g * (g + k));
-    const float gh = g * h;
-    const float keep = 1.0f - gh * (g + k); // band's share of p
     // band = gh·x + keep·p − gh·q;  low = g·gh·x + g·keep·p + (1 − g·gh)·q;  high = h·x − h(g + k)·p − h·q
-    const float outX = HighPass ? h : g * gh;
-    const float outP = HighPass ? -h * (g + k) : g * keep;
-    const float outQ = HighPass ? -h : 1.0f - g * gh;
-    const float pX = 2.0f * gh, pP = 2.0f * keep - 1.0f, pQ = -2.0f * gh;
-    const float qX = 2.0f * g * gh, qP = 2.0f * g * keep, qQ = 1.0f - 2.0f * g * gh;
+    explicit Step(float g, float k) noexcept
+    {
+        const float h = 1.0f / (1.0f + g * (g + k));
+        const float gh = g * h;
+        const float keep = 1.0f - gh * (g + k); // band's share of p
+        outX = HighPass ? h : g * gh;
+        outP = HighPass ? -h * (g + k) : g * keep;
+        outQ = HighPass ? -h : 1.0f - g * gh;
+        pX = 2.0f * gh, pP = 2.0f * keep - 1.0f, pQ = -2.0f * gh;
+        qX = 2.0f * g * gh, qP = 2.0f * g * keep, qQ = 1.0f - 2.0f * g * gh;
+    }
+    float outX, outP, outQ, pX, pP, pQ, qX, qP, qQ;
+};
 
+// Frames [from, to) of the filter on `Channels` values a frame (Channels 0: `channels` values, a
+// count known only at run time; the states stay in registers when the count is known). Gliding, g
+// and k move on by gStep and kStep before each frame (and are left where the last frame had them).
+template <bool HighPass, int Channels, bool Gliding = false>
+void RunFrames(float* interleaved, int from, int to, int channels, float& g, float& k, float* s1, float* s2,
+               float gStep, float kStep) noexcept
+{
+    Step<HighPass> w(g, k);
     constexpr int kMaxFixed = 2;
     float a[kMaxFixed] = {}, b[kMaxFixed] = {};
     if constexpr (Channels > 0)
@@ -144,15 +153,21 @@ void RunFrames(float* interleaved, int from, int to, int channels, float g, floa
     const int count = Channels > 0 ? Channels : channels;
     for (int f = from; f < to; ++f)
     {
+        if constexpr (Gliding)
+        {
+            g *= gStep;
+            k += kStep;
+            w = Step<HighPass>(g, k);
+        }
         float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * count;
         for (int c = 0; c < count; ++c)
         {
             float& p = Channels > 0 ? a[c] : s1[c];
             float& q = Channels > 0 ? b[c] : s2[c];
             const float x = frame[c];
-            frame[c] = outX * x + outP * p + outQ * q;
-            const float nextP = pX * x + pP * p + pQ * q;
-            q = qX * x + qP * p + qQ * q;
+            frame[c] = w.outX * x + w.outP * p + w.outQ * q;
+            const float nextP = w.pX * x + w.pP * p + w.pQ * q;
+            q = w.qX * x + w.qP * p + w.qQ * q;
             p = nextP;
         }
     }
@@ -259,7 +274,8 @@ void ResonantFilter::State::RunSteadyStereo(float* interleaved, int from, int to
     RunPairs(at, left / 2, narrow, s1.data(), s2.data());
     at += 2 * (left / 2 * 2);
     if (left % 2 != 0)
-        (highPass ? &RunFrames<true, 2> : &RunFrames<false, 2>)(at, 0, 1, 2, g, k, s1.data(), s2.data());
+        (highPass ? &RunFrames<true, 2> : &RunFrames<false, 2>)(at, 0, 1, 2, g, k, s1.data(), s2.data(), 1.0f,
+                                                                0.0f);
 }
 
 template <bool HighPass>
@@ -268,18 +284,16 @@ void ResonantFilter::State::Run(float* interleaved, int frames, int channelCount
     const auto run = channelCount == 2   ? &RunFrames<HighPass, 2>
                      : channelCount == 1 ? &RunFrames<HighPass, 1>
                                          : &RunFrames<HighPass, 0>;
+    const auto glide = channelCount == 2   ? &RunFrames<HighPass, 2, true>
+                       : channelCount == 1 ? &RunFrames<HighPass, 1, true>
+                                           : &RunFrames<HighPass, 0, true>;
     // While gliding, g moves by a constant ratio and k by a constant step every frame.
     int f = 0;
     if (glideLeft > 0)
     {
-        const int gliding = std::min(frames, glideLeft);
-        for (; f < gliding; ++f)
-        {
-            g *= gStep;
-            k += kStep;
-            run(interleaved, f, f + 1, channelCount, g, k, s1.data(), s2.data());
-        }
-        glideLeft -= gliding;
+        f = std::min(frames, glideLeft);
+        glide(interleaved, 0, f, channelCount, g, k, s1.data(), s2.data(), gStep, kStep);
+        glideLeft -= f;
         if (glideLeft == 0)
         {
             g = targetG; // land exactly, whatever the rounding of the steps
@@ -289,7 +303,7 @@ void ResonantFilter::State::Run(float* interleaved, int frames, int channelCount
     if (channelCount == 2)
         RunSteadyStereo(interleaved, f, frames, HighPass);
     else
-        run(interleaved, f, frames, channelCount, g, k, s1.data(), s2.data());
+        run(interleaved, f, frames, channelCount, g, k, s1.data(), s2.data(), 1.0f, 0.0f);
     // A tail far below hearing is let go of entirely, so silence after a sound is exact silence.
     for (auto* states : {&s1, &s2})
         for (float& value : *states)
