@@ -1,5 +1,6 @@
 // Cost of each effect unit on its own: one 256-frame stereo block of a busy sound (noise under two
-// tones) through one unit, switched on and ringing. Three settings per unit: the per-row defaults,
+// tones) through one unit, switched on and ringing (the reverb is a send; its shared room is timed
+// apart, for reference). Three settings per unit: the per-row defaults,
 // the dearest steady settings the panel allows, and a knob turned every block (the unit gliding all
 // the time). The counter "ns_per_frame" is the block's time over its 256 frames. Then the units of
 // 22 busy sources together.
@@ -8,10 +9,11 @@
 #include "platform/audio/effects/echo.h"
 #include "platform/audio/effects/high_pass_filter.h"
 #include "platform/audio/effects/low_pass_filter.h"
-#include "platform/audio/effects/reverb.h"
+#include "platform/audio/effects/reverb_room.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -100,15 +102,6 @@ const UnitRow kRows[] = {
      },
      [](EffectUnit& unit, int block)
      { static_cast<Chorus&>(unit).SetDepth(0.5f + 0.5f * static_cast<float>(block % 30) / 30.0f); }},
-    // For reference: the room that costs least (Sewer pipe, the default) and the dearest (Dizzy).
-    {"Reverb",
-     [](Setting setting)
-     {
-         auto unit = std::make_unique<Reverb>();
-         unit->SetEnvironment(setting == kDefaults ? ReverbEnvironment::SewerPipe : ReverbEnvironment::Dizzy);
-         return unit;
-     },
-     {}},
 };
 
 // Four seconds of a busy stereo sound: noise under two tones, a little different in each channel.
@@ -161,12 +154,15 @@ void RunUnit(benchmark::State& state, const UnitRow& row, Setting setting)
 
 // The units of 22 busy sources, each with its own chain and its own stretch of the sound, as the main
 // screen's voices run them (cutoffs 100 Hz and 5 kHz, the other values the per-row defaults): the five
-// units, then all six with each source's own room (Sewer pipe). "of_block" is the share of the block's
-// real-time period on one core.
+// units, then with every source also sending into one shared room (Sewer pipe) that answers into the
+// mix. "of_block" is the share of the block's real-time period on one core.
 void BM_UnitsOf22BusySources(benchmark::State& state)
 {
     constexpr int kSources = 22;
-    const bool withRooms = state.range(0) != 0;
+    const bool withRoom = state.range(0) != 0;
+    ReverbRoom room(ReverbEnvironment::SewerPipe);
+    room.Prepare(kRate, kBlock);
+    std::vector<float> mix(kBlock * kChannels);
     std::vector<std::vector<std::unique_ptr<EffectUnit>>> chains(kSources);
     for (auto& chain : chains)
     {
@@ -177,7 +173,6 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
         chain.push_back(std::move(highPass));
         chain.push_back(std::move(lowPass));
         chain.push_back(std::make_unique<Distortion>());
-        if (withRooms) chain.push_back(std::make_unique<Reverb>());
         chain.push_back(std::make_unique<Echo>());
         chain.push_back(std::make_unique<Chorus>());
         for (auto& unit : chain)
@@ -199,8 +194,17 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
             std::memcpy(block.data(), sound.data() + from, block.size() * sizeof(float));
             for (auto& unit : chains[static_cast<std::size_t>(s)])
                 unit->Process(block.data(), kBlock, kChannels);
+            if (withRoom)
+            {
+                float* send = room.SendBus();
+                for (int f = 0; f < kBlock; ++f)
+                    send[f] += 0.5f * (block[2 * static_cast<std::size_t>(f)] +
+                                       block[2 * static_cast<std::size_t>(f) + 1]);
+            }
             benchmark::DoNotOptimize(block.data());
         }
+        if (withRoom) room.Render(mix.data(), kBlock, kChannels, static_cast<std::int64_t>(at) * kBlock);
+        benchmark::DoNotOptimize(mix.data());
         ++at;
     };
     for (int i = 0; i < 200; ++i)
@@ -210,7 +214,37 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
     state.counters["of_block"] = benchmark::Counter(
         kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UnitsOf22BusySources)->ArgName("rooms")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnitsOf22BusySources)->ArgName("shared_room")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// For reference, the reverb: one shared room fed a busy sound, the room that costs least (Sewer
+// pipe, the rows' default) and the dearest (Dizzy: wobble and echo).
+void BM_SharedRoomBlock(benchmark::State& state)
+{
+    ReverbRoom room(state.range(0) == 0 ? ReverbEnvironment::SewerPipe : ReverbEnvironment::Dizzy);
+    room.Prepare(kRate, kBlock);
+    const auto& sound = Sound();
+    const int soundFrames = static_cast<int>(sound.size() / kChannels);
+    std::vector<float> mix(kBlock * kChannels);
+    std::int64_t clock = 0;
+    const auto next = [&]
+    {
+        float* send = room.SendBus();
+        for (int f = 0; f < kBlock; ++f)
+            send[f] = sound[static_cast<std::size_t>((clock + f) % soundFrames) * kChannels];
+        room.Render(mix.data(), kBlock, kChannels, clock);
+        clock += kBlock;
+    };
+    for (int i = 0; i < 200; ++i)
+        next();
+    for (auto _ : state)
+    {
+        next();
+        benchmark::DoNotOptimize(mix.data());
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SharedRoomBlock)->ArgName("dizzy")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 const bool kRegistered = []
 {
