@@ -46,78 +46,6 @@ struct Chorus::State : UnitFormat
     void ReadStereo(float* interleaved, int frames, bool gliding) noexcept;
 };
 
-void Chorus::State::Turn(int frames, float* sines, float* cosines, bool interleaved) noexcept
-{
-    // Four pointers a frame apart, turned four frames at a time together: four short chains of
-    // rotations instead of one long one, in double precision so a block's turns add no error worth
-    // the name.
-    using Double2 = double __attribute__((vector_size(16)));
-    const double c2 = turnCos * turnCos - turnSin * turnSin, s2 = 2.0 * turnCos * turnSin;
-    const double c4 = c2 * c2 - s2 * s2, s4 = 2.0 * c2 * s2;
-    double firstC[4], firstS[4];
-    firstC[0] = sway[0] * turnCos - sway[1] * turnSin;
-    firstS[0] = sway[1] * turnCos + sway[0] * turnSin;
-    for (int j = 1; j < 4; ++j)
-    {
-        firstC[j] = firstC[j - 1] * turnCos - firstS[j - 1] * turnSin;
-        firstS[j] = firstS[j - 1] * turnCos + firstC[j - 1] * turnSin;
-    }
-    // Frames (0, 1) and (2, 3) of each four, as whole vectors only inside the loop, so they stay in
-    // registers.
-    Double2 cA, cB, sA, sB;
-    std::memcpy(&cA, firstC, sizeof cA);
-    std::memcpy(&cB, firstC + 2, sizeof cB);
-    std::memcpy(&sA, firstS, sizeof sA);
-    std::memcpy(&sB, firstS + 2, sizeof sB);
-    const Double2 stepC{c4, c4}, stepS{s4, s4};
-    int f = 0;
-    for (; f + 4 <= frames; f += 4)
-    {
-        const Float4 sine = __builtin_shufflevector(__builtin_convertvector(sA, Float2),
-                                                    __builtin_convertvector(sB, Float2), 0, 1, 2, 3);
-        const Float4 cosine = __builtin_shufflevector(__builtin_convertvector(cA, Float2),
-                                                      __builtin_convertvector(cB, Float2), 0, 1, 2, 3);
-        if (interleaved)
-        {
-            Store4(sines + 2 * f, __builtin_shufflevector(sine, cosine, 0, 4, 1, 5));
-            Store4(sines + 2 * f + 4, __builtin_shufflevector(sine, cosine, 2, 6, 3, 7));
-        }
-        else
-        {
-            Store4(sines + f, sine);
-            Store4(cosines + f, cosine);
-        }
-        const Double2 oldA = cA, oldB = cB;
-        cA = oldA * stepC - sA * stepS;
-        cB = oldB * stepC - sB * stepS;
-        sA = sA * stepC + oldA * stepS;
-        sB = sB * stepC + oldB * stepS;
-    }
-    double lastC[4], lastS[4];
-    std::memcpy(lastC, &cA, sizeof cA);
-    std::memcpy(lastC + 2, &cB, sizeof cB);
-    std::memcpy(lastS, &sA, sizeof sA);
-    std::memcpy(lastS + 2, &sB, sizeof sB);
-    if (f == frames)
-    {
-        // The block's last frame's pointer, where the next block turns on from: the fourth chain's,
-        // turned back.
-        sway[0] = lastC[3] * c4 + lastS[3] * s4;
-        sway[1] = lastS[3] * c4 - lastC[3] * s4;
-    }
-    for (int j = 0; f + j < frames; ++j)
-    {
-        const auto at = static_cast<std::size_t>(f + j);
-        (interleaved ? sines[2 * at] : sines[at]) = static_cast<float>(lastS[j]);
-        (interleaved ? sines[2 * at + 1] : cosines[at]) = static_cast<float>(lastC[j]);
-        sway[0] = lastC[j], sway[1] = lastS[j];
-    }
-    // Keep the pointer on the unit circle; rounding would otherwise grow or shrink the sway.
-    const double length = std::sqrt(sway[0] * sway[0] + sway[1] * sway[1]);
-    sway[0] /= length;
-    sway[1] /= length;
-}
-
 namespace
 {
 // What a stereo block's read needs: the line, the sway of each value, the base and the swing of each
@@ -227,6 +155,27 @@ __attribute__((target("avx2,fma"))) void ReadQuads(const StereoRead& r, int to) 
     }
 }
 
+// Four chains of the sway's rotation (cosines c, sines s, a frame apart), turned four frames at a time
+// by (c4, s4) for `runs` runs, writing each frame's sine and cosine side by side; the chains are left
+// turned on past the runs.
+__attribute__((target("avx2,fma"))) void TurnQuads(double* c, double* s, int runs, float* out, double c4,
+                                                     double s4) noexcept
+{
+    __m256d cs = _mm256_loadu_pd(c), sn = _mm256_loadu_pd(s);
+    const __m256d stepC = _mm256_set1_pd(c4), stepS = _mm256_set1_pd(s4);
+    for (int r = 0; r < runs; ++r)
+    {
+        const __m128 sine = _mm256_cvtpd_ps(sn), cosine = _mm256_cvtpd_ps(cs);
+        _mm_storeu_ps(out + 8 * r, _mm_unpacklo_ps(sine, cosine));
+        _mm_storeu_ps(out + 8 * r + 4, _mm_unpackhi_ps(sine, cosine));
+        const __m256d old = cs;
+        cs = _mm256_fmsub_pd(cs, stepC, _mm256_mul_pd(sn, stepS));
+        sn = _mm256_fmadd_pd(sn, stepC, _mm256_mul_pd(old, stepS));
+    }
+    _mm256_storeu_pd(c, cs);
+    _mm256_storeu_pd(s, sn);
+}
+
 const bool kHasAvx2 = []
 {
     __builtin_cpu_init(); // this may run before the runtime's own start-up code
@@ -234,6 +183,86 @@ const bool kHasAvx2 = []
 }();
 #endif
 } // namespace
+
+void Chorus::State::Turn(int frames, float* sines, float* cosines, bool interleaved) noexcept
+{
+    // Four pointers a frame apart, turned four frames at a time together: four short chains of
+    // rotations instead of one long one, in double precision so a block's turns add no error worth
+    // the name.
+    using Double2 = double __attribute__((vector_size(16)));
+    const double c2 = turnCos * turnCos - turnSin * turnSin, s2 = 2.0 * turnCos * turnSin;
+    const double c4 = c2 * c2 - s2 * s2, s4 = 2.0 * c2 * s2;
+    double firstC[4], firstS[4];
+    firstC[0] = sway[0] * turnCos - sway[1] * turnSin;
+    firstS[0] = sway[1] * turnCos + sway[0] * turnSin;
+    for (int j = 1; j < 4; ++j)
+    {
+        firstC[j] = firstC[j - 1] * turnCos - firstS[j - 1] * turnSin;
+        firstS[j] = firstS[j - 1] * turnCos + firstC[j - 1] * turnSin;
+    }
+    int f = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (interleaved && kHasAvx2)
+    {
+        TurnQuads(firstC, firstS, frames / 4, sines, c4, s4);
+        f = frames / 4 * 4;
+    }
+#endif
+    // Frames (0, 1) and (2, 3) of each four, as whole vectors only inside the loop, so they stay in
+    // registers.
+    Double2 cA, cB, sA, sB;
+    std::memcpy(&cA, firstC, sizeof cA);
+    std::memcpy(&cB, firstC + 2, sizeof cB);
+    std::memcpy(&sA, firstS, sizeof sA);
+    std::memcpy(&sB, firstS + 2, sizeof sB);
+    const Double2 stepC{c4, c4}, stepS{s4, s4};
+    for (; f + 4 <= frames; f += 4)
+    {
+        const Float4 sine = __builtin_shufflevector(__builtin_convertvector(sA, Float2),
+                                                    __builtin_convertvector(sB, Float2), 0, 1, 2, 3);
+        const Float4 cosine = __builtin_shufflevector(__builtin_convertvector(cA, Float2),
+                                                      __builtin_convertvector(cB, Float2), 0, 1, 2, 3);
+        if (interleaved)
+        {
+            Store4(sines + 2 * f, __builtin_shufflevector(sine, cosine, 0, 4, 1, 5));
+            Store4(sines + 2 * f + 4, __builtin_shufflevector(sine, cosine, 2, 6, 3, 7));
+        }
+        else
+        {
+            Store4(sines + f, sine);
+            Store4(cosines + f, cosine);
+        }
+        const Double2 oldA = cA, oldB = cB;
+        cA = oldA * stepC - sA * stepS;
+        cB = oldB * stepC - sB * stepS;
+        sA = sA * stepC + oldA * stepS;
+        sB = sB * stepC + oldB * stepS;
+    }
+    double lastC[4], lastS[4];
+    std::memcpy(lastC, &cA, sizeof cA);
+    std::memcpy(lastC + 2, &cB, sizeof cB);
+    std::memcpy(lastS, &sA, sizeof sA);
+    std::memcpy(lastS + 2, &sB, sizeof sB);
+    if (f == frames)
+    {
+        // The block's last frame's pointer, where the next block turns on from: the fourth chain's,
+        // turned back.
+        sway[0] = lastC[3] * c4 + lastS[3] * s4;
+        sway[1] = lastS[3] * c4 - lastC[3] * s4;
+    }
+    for (int j = 0; f + j < frames; ++j)
+    {
+        const auto at = static_cast<std::size_t>(f + j);
+        (interleaved ? sines[2 * at] : sines[at]) = static_cast<float>(lastS[j]);
+        (interleaved ? sines[2 * at + 1] : cosines[at]) = static_cast<float>(lastC[j]);
+        sway[0] = lastC[j], sway[1] = lastS[j];
+    }
+    // Keep the pointer on the unit circle; rounding would otherwise grow or shrink the sway.
+    const double length = std::sqrt(sway[0] * sway[0] + sway[1] * sway[1]);
+    sway[0] /= length;
+    sway[1] /= length;
+}
+
 
 void Chorus::State::ReadStereo(float* interleaved, int frames, bool gliding) noexcept
 {

@@ -3,6 +3,10 @@
 #include "platform/audio/effects/float4.h"
 #include "platform/juce_pch.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -38,14 +42,56 @@ float Blend(float level) noexcept
 
 // Shapes `count` values at one level in place, a vector at a time, and adds the squares of the values
 // before and after to `inSum` and `outSum` (four running sums each, one per lane).
+#if defined(__x86_64__) || defined(__i386__)
+// The first `count` values (a multiple of eight) of ShapeValues, eight at a time with fused
+// multiply-adds; the squares' sums are added to `inSum` and `outSum`.
+__attribute__((target("avx2,fma"))) void ShapeEights(float* values, int count, float drive, float blend,
+                                                       float& inSum, float& outSum) noexcept
+{
+    const __m256 d = _mm256_set1_ps(drive), inverse = _mm256_set1_ps(1.0f / drive);
+    const __m256 third = _mm256_set1_ps(1.0f / (3.0f * drive));
+    const __m256 keep = _mm256_set1_ps(1.0f - blend), mix = _mm256_set1_ps(blend);
+    const __m256 one = _mm256_set1_ps(1.0f), minusOne = _mm256_set1_ps(-1.0f);
+    __m256 in = _mm256_setzero_ps(), out = _mm256_setzero_ps();
+    for (int i = 0; i < count; i += 8)
+    {
+        const __m256 x = _mm256_loadu_ps(values + i);
+        const __m256 u = _mm256_max_ps(_mm256_min_ps(_mm256_mul_ps(x, d), one), minusOne);
+        const __m256 shaped = _mm256_fnmadd_ps(_mm256_mul_ps(_mm256_mul_ps(u, u), u), third, _mm256_mul_ps(u, inverse));
+        const __m256 y = _mm256_fmadd_ps(shaped, mix, _mm256_mul_ps(x, keep));
+        _mm256_storeu_ps(values + i, y);
+        in = _mm256_fmadd_ps(x, x, in);
+        out = _mm256_fmadd_ps(y, y, out);
+    }
+    alignas(32) float sums[2][8];
+    _mm256_store_ps(sums[0], in);
+    _mm256_store_ps(sums[1], out);
+    for (int lane = 0; lane < 8; ++lane)
+        inSum += sums[0][lane], outSum += sums[1][lane];
+}
+
+const bool kHasAvx2 = []
+{
+    __builtin_cpu_init(); // this may run before the runtime's own start-up code
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
+}();
+#endif
+
 void ShapeValues(float* values, int count, float level, float& inSum, float& outSum) noexcept
 {
     const float drive = Drive(level);
     const float blend = Blend(level);
+    int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx2)
+    {
+        i = count / 8 * 8;
+        ShapeEights(values, i, drive, blend, inSum, outSum);
+    }
+#endif
     const Float4 d = Splat4(drive), inverse = Splat4(1.0f / drive), third = Splat4(1.0f / (3.0f * drive));
     const Float4 keep = Splat4(1.0f - blend), mix = Splat4(blend), one = Splat4(1.0f);
     Float4 in{}, out{};
-    int i = 0;
     for (; i + 4 <= count; i += 4)
     {
         const Float4 x = Load4(values + i);
