@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -159,7 +160,7 @@ __attribute__((target("avx2,fma"))) void ReadQuads(const StereoRead& r, int to) 
 // by (c4, s4) for `runs` runs, writing each frame's sine and cosine side by side; the chains are left
 // turned on past the runs.
 __attribute__((target("avx2,fma"))) void TurnQuads(double* c, double* s, int runs, float* out, double c4,
-                                                     double s4) noexcept
+                                                   double s4) noexcept
 {
     __m256d cs = _mm256_loadu_pd(c), sn = _mm256_loadu_pd(s);
     const __m256d stepC = _mm256_set1_pd(c4), stepS = _mm256_set1_pd(s4);
@@ -263,7 +264,6 @@ void Chorus::State::Turn(int frames, float* sines, float* cosines, bool interlea
     sway[1] /= length;
 }
 
-
 void Chorus::State::ReadStereo(float* interleaved, int frames, bool gliding) noexcept
 {
     const StereoRead r{interleaved,
@@ -364,8 +364,7 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
         else
             s.Turn(frames, s.sine.data(), s.cosine.data(), false);
     };
-    const bool silence = IsSilence(interleaved, frames * channels);
-    if (silence && !s.line.HoldsSound())
+    if (!s.line.HoldsSound() && IsSilence(interleaved, frames * channels))
     {
         turn();
         s.delay.skip(frames);
@@ -398,15 +397,12 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
 
     // The block goes into the line first (silence as silence, so the line knows when it has rung
     // out); each frame then reads its copy `delay` frames before it.
-    if (silence)
-        s.line.WriteSilence(frames);
-    else
-        s.line.WriteNext(frames,
-                         [&](float* to, int first, int count)
-                         {
-                             std::copy_n(interleaved + static_cast<std::size_t>(first) * width,
-                                         static_cast<std::size_t>(count) * width, to);
-                         });
+    s.line.WriteNext(frames, std::numeric_limits<float>::min(),
+                     [&](float* to, int first, int count)
+                     {
+                         return CopyLoudest(interleaved + static_cast<std::size_t>(first) * width, to,
+                                            static_cast<int>(static_cast<std::size_t>(count) * width));
+                     });
     if (stereo)
     {
         s.ReadStereo(interleaved, frames, gliding);

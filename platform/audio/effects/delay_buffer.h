@@ -159,13 +159,25 @@ class DelayBuffer
     // next `count` frames go into, then moves on past them; they count as sound.
     template <typename Write> void WriteNext(int count, Write&& write) noexcept
     {
+        WriteNext(count, 0.0f,
+                  [&](float* values, int first, int n)
+                  {
+                      write(values, first, n);
+                      return 1.0f;
+                  });
+    }
+    // Audio thread: the same with a write that returns the loudest value it wrote: frames whose
+    // loudest value stays below `floor` are far below hearing and are written as silence instead
+    // (exact zeros need no more; anything else is zeroed).
+    template <typename Write> void WriteNext(int count, float floor, Write&& write) noexcept
+    {
         const auto n = static_cast<std::size_t>(count);
         const std::size_t at = Slot(_position);
         const std::size_t first = std::min(n, _mask + 1 - at);
-        write(_values + at * _width, 0, static_cast<int>(first));
-        if (first < n) write(_values, static_cast<int>(first), static_cast<int>(n - first));
-        NoteSound(count);
-        _position += count;
+        float loudest = write(_values + at * _width, 0, static_cast<int>(first));
+        if (first < n)
+            loudest = std::max(loudest, write(_values, static_cast<int>(first), static_cast<int>(n - first)));
+        Written(count, loudest, floor);
     }
     // Audio thread: a run of `count` frames (count ≤ delay) each of which reads the frame written
     // `delay` frames before it and is written itself: calls run(past, next, first, n), which returns
@@ -187,13 +199,7 @@ class DelayBuffer
                                             _values + to * _width, first, n));
             first += n;
         }
-        if (loudest < floor)
-            ForEachStretch(_position, count,
-                           [this](std::size_t slot, std::size_t n)
-                           { std::fill_n(_values + slot * _width, n * _width, 0.0f); });
-        else
-            NoteSound(count);
-        _position += count;
+        Written(count, loudest, floor);
     }
     // Audio thread: the next `count` frames are silence; only those that may still hold sound are
     // written.
@@ -209,6 +215,31 @@ class DelayBuffer
                            [this](std::size_t slot, std::size_t n)
                            { std::fill_n(_values + slot * _width, n * _width, 0.0f); });
         _position += count;
+    }
+
+    // Audio thread: asks the processor to bring the frames of the next `count` frames' run into its
+    // cache ahead of time: those read `delay` frames back and those written. A line far behind the
+    // one being written lives in main memory; fetched while other voices run, it is there when this
+    // one's next block comes.
+    void Prefetch(int delay, int count) const noexcept
+    {
+        const auto touch = [this](std::int64_t from, int frames, bool write)
+        {
+            constexpr std::size_t kLine = 64 / sizeof(float);
+            const std::size_t first = Slot(from) * _width;
+            const std::size_t values = static_cast<std::size_t>(frames) * _width;
+            const std::size_t ring = (_mask + 1) * _width;
+            for (std::size_t i = 0; i < values; i += kLine)
+            {
+                const float* at = _values + (first + i) % ring;
+                if (write)
+                    __builtin_prefetch(at, 1, 3);
+                else
+                    __builtin_prefetch(at, 0, 3);
+            }
+        };
+        touch(_position - delay, count, false);
+        touch(_position, count, true);
     }
 
     // Audio thread, for a run over several rings of one size that move on together: the values, one
@@ -230,6 +261,18 @@ class DelayBuffer
     std::int64_t SoundFrom() const noexcept
     {
         return std::max(_soundFrom, _position - static_cast<std::int64_t>(_mask) - 1);
+    }
+    // The `count` frames from the current one on were written, the loudest value `loudest`: sound,
+    // or silence below `floor` (zeroed unless they are zeros already); then moves on past them.
+    void Written(int count, float loudest, float floor) noexcept
+    {
+        if (!(loudest < floor)) // NaN too: it is no silence
+            NoteSound(count);
+        else if (loudest != 0.0f)
+            ForEachStretch(_position, count,
+                           [this](std::size_t slot, std::size_t n)
+                           { std::fill_n(_values + slot * _width, n * _width, 0.0f); });
+        _position += count;
     }
     // The `count` frames from the current one on are sound.
     void NoteSound(int count) noexcept

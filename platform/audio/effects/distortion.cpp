@@ -46,7 +46,7 @@ float Blend(float level) noexcept
 // The first `count` values (a multiple of eight) of ShapeValues, eight at a time with fused
 // multiply-adds; the squares' sums are added to `inSum` and `outSum`.
 __attribute__((target("avx2,fma"))) void ShapeEights(float* values, int count, float drive, float blend,
-                                                       float& inSum, float& outSum) noexcept
+                                                     float& inSum, float& outSum) noexcept
 {
     const __m256 d = _mm256_set1_ps(drive), inverse = _mm256_set1_ps(1.0f / drive);
     const __m256 third = _mm256_set1_ps(1.0f / (3.0f * drive));
@@ -57,7 +57,8 @@ __attribute__((target("avx2,fma"))) void ShapeEights(float* values, int count, f
     {
         const __m256 x = _mm256_loadu_ps(values + i);
         const __m256 u = _mm256_max_ps(_mm256_min_ps(_mm256_mul_ps(x, d), one), minusOne);
-        const __m256 shaped = _mm256_fnmadd_ps(_mm256_mul_ps(_mm256_mul_ps(u, u), u), third, _mm256_mul_ps(u, inverse));
+        const __m256 shaped =
+            _mm256_fnmadd_ps(_mm256_mul_ps(_mm256_mul_ps(u, u), u), third, _mm256_mul_ps(u, inverse));
         const __m256 y = _mm256_fmadd_ps(shaped, mix, _mm256_mul_ps(x, keep));
         _mm256_storeu_ps(values + i, y);
         in = _mm256_fmadd_ps(x, x, in);
@@ -68,6 +69,19 @@ __attribute__((target("avx2,fma"))) void ShapeEights(float* values, int count, f
     _mm256_store_ps(sums[1], out);
     for (int lane = 0; lane < 8; ++lane)
         inSum += sums[0][lane], outSum += sums[1][lane];
+}
+
+// Stereo frames [0, frames) (a multiple of four) of Ramp, four frames a vector.
+__attribute__((target("avx2,fma"))) void RampQuads(float* interleaved, int frames, float from,
+                                                   float step) noexcept
+{
+    const __m256 steps = _mm256_set1_ps(step), start = _mm256_set1_ps(from), four = _mm256_set1_ps(4.0f);
+    __m256 at = _mm256_setr_ps(1.0f, 1.0f, 2.0f, 2.0f, 3.0f, 3.0f, 4.0f, 4.0f);
+    for (int f = 0; f < frames; f += 4, at = _mm256_add_ps(at, four))
+    {
+        float* values = interleaved + 2 * f;
+        _mm256_storeu_ps(values, _mm256_mul_ps(_mm256_loadu_ps(values), _mm256_fmadd_ps(steps, at, start)));
+    }
 }
 
 const bool kHasAvx2 = []
@@ -179,11 +193,18 @@ void Ramp(float* interleaved, int frames, int channels, float from, float step) 
     }
     if (channels == 2)
     {
+        int f = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        if (kHasAvx2)
+        {
+            f = frames / 4 * 4;
+            RampQuads(interleaved, f, from, step);
+        }
+#endif
         // Two frames a vector: gains for frames f and f + 1, each in both channels.
         const Float4 steps = Splat4(step);
-        Float4 at = Float4{1.0f, 1.0f, 2.0f, 2.0f};
+        Float4 at = Float4{1.0f, 1.0f, 2.0f, 2.0f} + Splat4(static_cast<float>(f));
         const Float4 two = Splat4(2.0f), start = Splat4(from);
-        int f = 0;
         for (; f + 2 <= frames; f += 2, at += two)
             Store4(interleaved + 2 * f, Load4(interleaved + 2 * f) * (start + steps * at));
         for (; f < frames; ++f)
@@ -212,6 +233,8 @@ struct Distortion::State : UnitFormat
     bool measured = false;     // false until the first block with sound after a reset
     float makeUp = 1.0f;       // gain applied at the end of the last block
     std::vector<float> levels; // one block's worth: the level of each frame while it glides
+    int shareFrames = 0;       // the block size `share` was worked out for
+    double share = 0.0;        // how far a block of that size moves the loudness measures
 };
 
 Distortion::Distortion() = default;
@@ -276,7 +299,12 @@ void Distortion::Process(float* interleaved, int frames, int channels) noexcept
 
     // Make-up gain: the shaped sound as loud as the input over the last few blocks, ramped across
     // this block from the last block's gain. Silence leaves the gain where it was.
-    const double share = 1.0 - std::exp(-static_cast<double>(frames) / (kLoudnessSeconds * s.rate));
+    if (frames != s.shareFrames)
+    {
+        s.share = 1.0 - std::exp(-static_cast<double>(frames) / (kLoudnessSeconds * s.rate));
+        s.shareFrames = frames;
+    }
+    const double share = s.share;
     const bool first = !s.measured;
     if (first)
     {

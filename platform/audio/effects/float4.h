@@ -70,6 +70,26 @@ inline float SumOf4(Float4 v) noexcept
     return (v[0] + v[1]) + (v[2] + v[3]);
 }
 
+// Copies `count` values and returns the loudest of them (its size).
+inline float CopyLoudest(const float* from, float* to, int count) noexcept
+{
+    Float4 loudest{};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const Float4 v = Load4(from + i);
+        Store4(to + i, v);
+        loudest = Max4(loudest, Abs4(v));
+    }
+    float peak = MaxOf4(loudest);
+    for (; i < count; ++i)
+    {
+        to[i] = from[i];
+        peak = peak > std::abs(from[i]) ? peak : std::abs(from[i]);
+    }
+    return peak;
+}
+
 // Whether `count` values are all zero (silence).
 inline bool IsSilence(const float* values, int count) noexcept
 {

@@ -112,17 +112,33 @@ TEST_P(DelayLine, ReadsWhatItsModelSaysWhateverWasDone)
         case 0:
         case 1:
         {
+            // A plain write, or one that says how loud it was: now and then far below hearing, which
+            // the line turns into silence.
             const int n = t.Between(1, ring);
-            const auto values = t.Values(n);
-            t.line.WriteNext(n,
-                             [&](float* to, int first, int count)
-                             {
-                                 std::copy_n(values.data() + static_cast<std::size_t>(first) * t.model.width,
-                                             static_cast<std::size_t>(count) * t.model.width, to);
-                             });
+            auto values = t.Values(n);
+            const bool measured = t.Between(0, 1) == 0;
+            const bool faint = measured && t.Between(0, 2) == 0;
+            if (faint)
+                for (float& v : values)
+                    v *= 1e-9f;
+            const auto copy = [&](float* to, int first, int count)
+            {
+                float loudest = 0.0f;
+                for (std::size_t i = 0; i < static_cast<std::size_t>(count) * t.model.width; ++i)
+                {
+                    to[i] = values[static_cast<std::size_t>(first) * t.model.width + i];
+                    loudest = std::max(loudest, std::abs(to[i]));
+                }
+                return loudest;
+            };
+            if (measured)
+                t.line.WriteNext(n, 1e-8f, copy);
+            else
+                t.line.WriteNext(n, [&](float* to, int first, int count) { copy(to, first, count); });
+            if (faint) std::fill(values.begin(), values.end(), 0.0f);
             for (int f = 0; f < n; ++f)
                 t.model.Push(values.data() + static_cast<std::size_t>(f) * t.model.width);
-            t.Check("a write");
+            t.Check(faint ? "a faint write" : "a write");
             break;
         }
         case 2:
