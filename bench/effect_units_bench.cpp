@@ -123,20 +123,32 @@ const std::vector<float>& Sound()
     return sound;
 }
 
+// A unit prepared for the bench's blocks and switched on.
+void SwitchOn(EffectUnit& unit)
+{
+    unit.Prepare(kRate, kChannels, kBlock);
+    unit.SetEnabled(true);
+    unit.Reset();
+}
+
+// Block `index` of the sound (it wraps around) into `block`.
+void LoadBlock(std::vector<float>& block, int index)
+{
+    const auto& sound = Sound();
+    const auto blocks = static_cast<int>(sound.size() / block.size());
+    std::memcpy(block.data(), sound.data() + static_cast<std::size_t>(index % blocks) * block.size(),
+                block.size() * sizeof(float));
+}
+
 void RunUnit(benchmark::State& state, const UnitRow& row, Setting setting)
 {
     auto unit = row.make(setting);
-    unit->Prepare(kRate, kChannels, kBlock);
-    unit->SetEnabled(true);
-    unit->Reset();
-    const auto& sound = Sound();
-    const int soundBlocks = static_cast<int>(sound.size() / (kBlock * kChannels));
+    SwitchOn(*unit);
     std::vector<float> block(kBlock * kChannels);
     int at = 0;
     const auto next = [&]
     {
-        std::memcpy(block.data(), sound.data() + static_cast<std::size_t>(at % soundBlocks) * block.size(),
-                    block.size() * sizeof(float));
+        LoadBlock(block, at);
         if (setting == kTurning && row.turn) row.turn(*unit, at);
         unit->Process(block.data(), kBlock, kChannels);
         ++at;
@@ -176,22 +188,15 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
         chain.push_back(std::make_unique<Echo>());
         chain.push_back(std::make_unique<Chorus>());
         for (auto& unit : chain)
-        {
-            unit->Prepare(kRate, kChannels, kBlock);
-            unit->SetEnabled(true);
-            unit->Reset();
-        }
+            SwitchOn(*unit);
     }
-    const auto& sound = Sound();
-    const int soundBlocks = static_cast<int>(sound.size() / (kBlock * kChannels));
     std::vector<float> block(kBlock * kChannels);
     int at = 0;
     const auto next = [&]
     {
         for (int s = 0; s < kSources; ++s)
         {
-            const auto from = static_cast<std::size_t>((at + 37 * s) % soundBlocks) * block.size();
-            std::memcpy(block.data(), sound.data() + from, block.size() * sizeof(float));
+            LoadBlock(block, at + 37 * s);
             for (auto& unit : chains[static_cast<std::size_t>(s)])
                 unit->Process(block.data(), kBlock, kChannels);
             if (withRoom)
