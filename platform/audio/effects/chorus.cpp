@@ -45,6 +45,9 @@ struct Chorus::State : UnitFormat
     // A stereo block, already in the line: each value mixed with its copy. `gliding` says whether the
     // base and the swing of each frame are in `base` and `swing` (else they are steady).
     void ReadStereo(float* interleaved, int frames, bool gliding) noexcept;
+    // The same for any other number of channels, a channel at a time (`base` and `swing` hold every
+    // frame's).
+    void ReadChannels(float* interleaved, int frames) noexcept;
 };
 
 namespace
@@ -158,20 +161,41 @@ __attribute__((target("avx2,fma"))) void ReadQuads(const StereoRead& r, int to) 
 
 // Four chains of the sway's rotation (cosines c, sines s, a frame apart), turned four frames at a time
 // by (c4, s4) for `runs` runs, writing each frame's sine and cosine side by side; the chains are left
-// turned on past the runs.
+// turned on past the runs. Two sets of the four chains take turns, so each waits on its own last turn
+// only every other run.
 __attribute__((target("avx2,fma"))) void TurnQuads(double* c, double* s, int runs, float* out, double c4,
                                                    double s4) noexcept
 {
-    __m256d cs = _mm256_loadu_pd(c), sn = _mm256_loadu_pd(s);
-    const __m256d stepC = _mm256_set1_pd(c4), stepS = _mm256_set1_pd(s4);
-    for (int r = 0; r < runs; ++r)
+    const auto turn =
+        [](__m256d & cs, __m256d & sn, __m256d stepC, __m256d stepS) __attribute__((target("avx2,fma")))
     {
-        const __m128 sine = _mm256_cvtpd_ps(sn), cosine = _mm256_cvtpd_ps(cs);
-        _mm_storeu_ps(out + 8 * r, _mm_unpacklo_ps(sine, cosine));
-        _mm_storeu_ps(out + 8 * r + 4, _mm_unpackhi_ps(sine, cosine));
         const __m256d old = cs;
         cs = _mm256_fmsub_pd(cs, stepC, _mm256_mul_pd(sn, stepS));
         sn = _mm256_fmadd_pd(sn, stepC, _mm256_mul_pd(old, stepS));
+    };
+    const auto write = [out](int run, __m256d cs, __m256d sn) __attribute__((target("avx2,fma")))
+    {
+        const __m128 sine = _mm256_cvtpd_ps(sn), cosine = _mm256_cvtpd_ps(cs);
+        _mm_storeu_ps(out + 8 * run, _mm_unpacklo_ps(sine, cosine));
+        _mm_storeu_ps(out + 8 * run + 4, _mm_unpackhi_ps(sine, cosine));
+    };
+    const __m256d stepC = _mm256_set1_pd(c4), stepS = _mm256_set1_pd(s4);
+    const __m256d twiceC = _mm256_set1_pd(c4 * c4 - s4 * s4), twiceS = _mm256_set1_pd(2.0 * c4 * s4);
+    __m256d cs = _mm256_loadu_pd(c), sn = _mm256_loadu_pd(s);
+    __m256d nextC = cs, nextS = sn;
+    turn(nextC, nextS, stepC, stepS);
+    int r = 0;
+    for (; r + 2 <= runs; r += 2)
+    {
+        write(r, cs, sn);
+        write(r + 1, nextC, nextS);
+        turn(cs, sn, twiceC, twiceS);
+        turn(nextC, nextS, twiceC, twiceS);
+    }
+    if (r < runs)
+    {
+        write(r, cs, sn);
+        cs = nextC, sn = nextS;
     }
     _mm256_storeu_pd(c, cs);
     _mm256_storeu_pd(s, sn);
@@ -404,27 +428,31 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
                                             static_cast<int>(static_cast<std::size_t>(count) * width));
                      });
     if (stereo)
-    {
         s.ReadStereo(interleaved, frames, gliding);
-        return;
-    }
+    else
+        s.ReadChannels(interleaved, frames);
+}
+
+void Chorus::State::ReadChannels(float* interleaved, int frames) noexcept
+{
     using Vectors = juce::FloatVectorOperations;
-    float* delay = s.delays.data();
-    const float* sine = s.sine.data();
-    const float* cosine = s.cosine.data();
+    const auto width = static_cast<std::size_t>(channels);
+    float* delay = delays.data();
+    const float* sines = sine.data();
+    const float* cosines = cosine.data();
     for (int c = 0; c < channels; ++c)
     {
         // Channel c sways c quarter turns behind the first: sin, cos, −sin, −cos. Each frame reads
         // back its delay plus the frames of the block after it.
-        Vectors::multiply(delay, swing, c % 2 == 0 ? sine : cosine, frames);
+        Vectors::multiply(delay, swing.data(), c % 2 == 0 ? sines : cosines, frames);
         if (c % 4 >= 2) Vectors::negate(delay, delay, frames);
-        Vectors::add(delay, base, frames);
-        Vectors::clip(delay, delay, 1.0f, static_cast<float>(s.line.Capacity() - s.maxFrames - 1), frames);
-        Vectors::add(delay, s.ahead.data() + (s.maxFrames - frames), frames);
+        Vectors::add(delay, base.data(), frames);
+        Vectors::clip(delay, delay, 1.0f, static_cast<float>(line.Capacity() - maxFrames - 1), frames);
+        Vectors::add(delay, ahead.data() + (maxFrames - frames), frames);
         for (int f = 0; f < frames; ++f)
         {
             float& value = interleaved[static_cast<std::size_t>(f) * width + static_cast<std::size_t>(c)];
-            value = kDryMix * value + kWetMix * s.line.PastAt(delay[f], static_cast<std::size_t>(c));
+            value = kDryMix * value + kWetMix * line.PastAt(delay[f], static_cast<std::size_t>(c));
         }
     }
 }

@@ -217,30 +217,12 @@ class DelayBuffer
         _position += count;
     }
 
-    // Audio thread: asks the processor to bring the frames of the next `count` frames' run into its
-    // cache ahead of time: those read `delay` frames back and those written. A line far behind the
-    // one being written lives in main memory; fetched while other voices run, it is there when this
-    // one's next block comes.
-    void Prefetch(int delay, int count) const noexcept
-    {
-        const auto touch = [this](std::int64_t from, int frames, bool write)
-        {
-            constexpr std::size_t kLine = 64 / sizeof(float);
-            const std::size_t first = Slot(from) * _width;
-            const std::size_t values = static_cast<std::size_t>(frames) * _width;
-            const std::size_t ring = (_mask + 1) * _width;
-            for (std::size_t i = 0; i < values; i += kLine)
-            {
-                const float* at = _values + (first + i) % ring;
-                if (write)
-                    __builtin_prefetch(at, 1, 3);
-                else
-                    __builtin_prefetch(at, 0, 3);
-            }
-        };
-        touch(_position - delay, count, false);
-        touch(_position, count, true);
-    }
+    // Audio thread: asks the processor to bring into its cache ahead of time the `count` frames from
+    // the one `delay` frames before the current frame on (to be read), or the next `count` frames (to
+    // be written). A stretch of line far from the last one touched lives in main memory; fetched while
+    // other voices run, it is at hand when this one's next block comes.
+    void PrefetchPast(int delay, int count) const noexcept { Fetch(_position - delay, count, false); }
+    void PrefetchNext(int count) const noexcept { Fetch(_position, count, true); }
 
     // Audio thread, for a run over several rings of one size that move on together: the values, one
     // less than the ring's length, and where the current frame is.
@@ -279,6 +261,22 @@ class DelayBuffer
     {
         if (!HoldsSound()) _soundFrom = _position;
         _soundUntil = _position + count;
+    }
+    // The hint behind PrefetchPast and PrefetchNext: a cache line at a time.
+    void Fetch(std::int64_t from, int frames, bool write) const noexcept
+    {
+        constexpr std::size_t kLine = 64 / sizeof(float);
+        const std::size_t first = Slot(from) * _width;
+        const std::size_t values = static_cast<std::size_t>(frames) * _width;
+        const std::size_t ring = (_mask + 1) * _width;
+        for (std::size_t i = 0; i < values; i += kLine)
+        {
+            const float* at = _values + (first + i) % ring;
+            if (write)
+                __builtin_prefetch(at, 1, 3);
+            else
+                __builtin_prefetch(at, 0, 3);
+        }
     }
     // Calls visit(slot, count) for the up to two stretches of the ring holding the `count` frames
     // (at most a ring) from position `from` on.

@@ -139,7 +139,11 @@ void Echo::Process(float* interleaved, int frames, int channels) noexcept
         s.RunSteady(interleaved, 0, frames);
     else
         s.RunGliding(interleaved, 0, frames);
-    if (s.line.HoldsSound()) s.line.Prefetch(s.delayFrames, frames);
+    if (s.line.HoldsSound())
+    {
+        s.line.PrefetchPast(s.delayFrames, frames);
+        s.line.PrefetchNext(frames);
+    }
 }
 
 void Echo::State::RunSteady(float* interleaved, int from, int to) noexcept
