@@ -102,7 +102,7 @@ struct ResonantFilter::State : UnitFormat
     int glideFrames = 1;
 
     // The filter at g and k worked out for runs of stereo frames, made again when they change.
-    SteadyRun<4> wide;
+    SteadyRun<8> wide;
     SteadyRun<2> narrow;
     float steadyG = -1.0f, steadyK = -1.0f;
 
@@ -200,48 +200,67 @@ void RunPairs(float* interleaved, int runs, const SteadyRun<2>& w, float* p, flo
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The same over runs of four stereo frames, eight values a vector with fused multiply-adds.
-__attribute__((target("avx2,fma"))) void RunQuads(float* interleaved, int runs, const SteadyRun<4>& w,
-                                                  float* p, float* q) noexcept
+// The same over runs of eight stereo frames, eight values a vector with fused multiply-adds: the two
+// channels' states sit in one vector (p left, p right, q left, q right, twice), the run's two
+// outputs and the states after it each a sum over the states and the run's inputs.
+__attribute__((target("avx2,fma"))) void RunOctets(float* interleaved, int runs, const SteadyRun<8>& w,
+                                                   float* p, float* q) noexcept
 {
-    __m256 ps = _mm256_setr_ps(p[0], p[1], p[0], p[1], p[0], p[1], p[0], p[1]);
-    __m256 qs = _mm256_setr_ps(q[0], q[1], q[0], q[1], q[0], q[1], q[0], q[1]);
-    const __m256 fromP = _mm256_loadu_ps(w.fromP), fromQ = _mm256_loadu_ps(w.fromQ);
-    const __m256 in[4] = {_mm256_loadu_ps(w.input[0]), _mm256_loadu_ps(w.input[1]),
-                          _mm256_loadu_ps(w.input[2]), _mm256_loadu_ps(w.input[3])};
-    const __m256 pp = _mm256_set1_ps(w.pp), pq = _mm256_set1_ps(w.pq), qp = _mm256_set1_ps(w.qp),
-                 qq = _mm256_set1_ps(w.qq);
-    const __m256 pIn[4] = {_mm256_set1_ps(w.pIn[0]), _mm256_set1_ps(w.pIn[1]), _mm256_set1_ps(w.pIn[2]),
-                           _mm256_set1_ps(w.pIn[3])};
-    const __m256 qIn[4] = {_mm256_set1_ps(w.qIn[0]), _mm256_set1_ps(w.qIn[1]), _mm256_set1_ps(w.qIn[2]),
-                           _mm256_set1_ps(w.qIn[3])};
+    __m256 states = _mm256_setr_ps(p[0], p[1], q[0], q[1], p[0], p[1], q[0], q[1]);
+    const __m256 fromP[2] = {_mm256_loadu_ps(w.fromP), _mm256_loadu_ps(w.fromP + 8)};
+    const __m256 fromQ[2] = {_mm256_loadu_ps(w.fromQ), _mm256_loadu_ps(w.fromQ + 8)};
+    __m256 early[4],
+        late[8]; // the inputs' weights in the run's first four frames' outputs, and its last four's
+    for (int i = 0; i < 4; ++i)
+        early[i] = _mm256_loadu_ps(w.input[i]);
+    for (int i = 0; i < 8; ++i)
+        late[i] = _mm256_loadu_ps(w.input[i] + 8);
+    const __m256 fromPs = _mm256_setr_ps(w.pp, w.pp, w.qp, w.qp, w.pp, w.pp, w.qp, w.qp);
+    const __m256 fromQs = _mm256_setr_ps(w.pq, w.pq, w.qq, w.qq, w.pq, w.pq, w.qq, w.qq);
+    __m256 toStates[8];
+    for (int i = 0; i < 8; ++i)
+        toStates[i] =
+            _mm256_setr_ps(w.pIn[i], w.pIn[i], w.qIn[i], w.qIn[i], w.pIn[i], w.pIn[i], w.qIn[i], w.qIn[i]);
     for (int r = 0; r < runs; ++r)
     {
-        float* at = interleaved + 8 * r;
-        const __m256d x = _mm256_castps_pd(_mm256_loadu_ps(at));
+        float* at = interleaved + 16 * r;
+        const __m256d first = _mm256_castps_pd(_mm256_loadu_ps(at));
+        const __m256d second = _mm256_castps_pd(_mm256_loadu_ps(at + 8));
         // Frame i of the run, both channels, in every frame's place.
-        const __m256 x0 = _mm256_castpd_ps(_mm256_permute4x64_pd(x, 0x00));
-        const __m256 x1 = _mm256_castpd_ps(_mm256_permute4x64_pd(x, 0x55));
-        const __m256 x2 = _mm256_castpd_ps(_mm256_permute4x64_pd(x, 0xaa));
-        const __m256 x3 = _mm256_castpd_ps(_mm256_permute4x64_pd(x, 0xff));
-        // Each output and each state: the run's inputs first (they wait on nothing), then the states.
-        __m256 out = _mm256_mul_ps(in[0], x0), toP = _mm256_mul_ps(pIn[0], x0),
-               toQ = _mm256_mul_ps(qIn[0], x0);
-        out = _mm256_fmadd_ps(in[1], x1, out), toP = _mm256_fmadd_ps(pIn[1], x1, toP);
-        toQ = _mm256_fmadd_ps(qIn[1], x1, toQ);
-        out = _mm256_fmadd_ps(in[2], x2, out), toP = _mm256_fmadd_ps(pIn[2], x2, toP);
-        toQ = _mm256_fmadd_ps(qIn[2], x2, toQ);
-        out = _mm256_fmadd_ps(in[3], x3, out), toP = _mm256_fmadd_ps(pIn[3], x3, toP);
-        toQ = _mm256_fmadd_ps(qIn[3], x3, toQ);
-        _mm256_storeu_ps(at, _mm256_fmadd_ps(fromP, ps, _mm256_fmadd_ps(fromQ, qs, out)));
-        const __m256 nextP = _mm256_fmadd_ps(pp, ps, _mm256_fmadd_ps(pq, qs, toP));
-        qs = _mm256_fmadd_ps(qp, ps, _mm256_fmadd_ps(qq, qs, toQ));
-        ps = nextP;
+        __m256 x[8];
+        x[0] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x00));
+        x[1] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x55));
+        x[2] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xaa));
+        x[3] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xff));
+        x[4] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x00));
+        x[5] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x55));
+        x[6] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xaa));
+        x[7] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xff));
+        // The inputs' parts first (they wait on nothing), then the states'.
+        __m256 out0 = _mm256_mul_ps(early[0], x[0]), out1 = _mm256_mul_ps(late[0], x[0]);
+        __m256 next = _mm256_mul_ps(toStates[0], x[0]);
+#pragma GCC unroll 4
+        for (int i = 1; i < 4; ++i)
+        {
+            out0 = _mm256_fmadd_ps(early[i], x[i], out0);
+            out1 = _mm256_fmadd_ps(late[i], x[i], out1);
+            next = _mm256_fmadd_ps(toStates[i], x[i], next);
+        }
+#pragma GCC unroll 4
+        for (int i = 4; i < 8; ++i)
+        {
+            out1 = _mm256_fmadd_ps(late[i], x[i], out1);
+            next = _mm256_fmadd_ps(toStates[i], x[i], next);
+        }
+        const __m256 ps = _mm256_permute_ps(states, 0x44); // p left, p right, p left, p right
+        const __m256 qs = _mm256_permute_ps(states, 0xee); // the same of q
+        _mm256_storeu_ps(at, _mm256_fmadd_ps(fromQ[0], qs, _mm256_fmadd_ps(fromP[0], ps, out0)));
+        _mm256_storeu_ps(at + 8, _mm256_fmadd_ps(fromQ[1], qs, _mm256_fmadd_ps(fromP[1], ps, out1)));
+        states = _mm256_fmadd_ps(fromQs, qs, _mm256_fmadd_ps(fromPs, ps, next));
     }
-    alignas(32) float pv[8], qv[8];
-    _mm256_store_ps(pv, ps);
-    _mm256_store_ps(qv, qs);
-    p[0] = pv[0], p[1] = pv[1], q[0] = qv[0], q[1] = qv[1];
+    alignas(32) float v[8];
+    _mm256_store_ps(v, states);
+    p[0] = v[0], p[1] = v[1], q[0] = v[2], q[1] = v[3];
 }
 
 const bool kHasAvx2 = []
@@ -266,9 +285,9 @@ void ResonantFilter::State::RunSteadyStereo(float* interleaved, int from, int to
 #if defined(__x86_64__) || defined(__i386__)
     if (kHasAvx2)
     {
-        RunQuads(at, left / 4, wide, s1.data(), s2.data());
-        at += 2 * (left / 4 * 4);
-        left %= 4;
+        RunOctets(at, left / 8, wide, s1.data(), s2.data());
+        at += 2 * (left / 8 * 8);
+        left %= 8;
     }
 #endif
     RunPairs(at, left / 2, narrow, s1.data(), s2.data());
