@@ -582,6 +582,23 @@ TEST(Distortion, AddsMoreHarmonicsAsTheLevelRises)
     }
 }
 
+TEST(Distortion, AGlideKeepsTheChannelsAlikeAndEndsAtTheNewLevel)
+{
+    // A level turned up mid-tone glides there; once it has, the sound is that of the new level.
+    const auto tone = test::SineClip(220.0, 2 * 48000);
+    UnitRig<Distortion> turned(tone, [](Distortion& d) { d.SetLevel(0.2f); });
+    UnitRig<Distortion> steady(tone, [](Distortion& d) { d.SetLevel(0.9f); });
+    turned.Render(0.5);
+    steady.Render(0.5);
+    turned.unit->SetLevel(0.9f);
+    const auto after = turned.Render(1.0);
+    const auto reference = steady.Render(1.0);
+    for (std::size_t f = 0; f < after.size() / 2; ++f)
+        ASSERT_EQ(after[2 * f], after[2 * f + 1]) << "frame " << f;
+    for (std::size_t i = 2 * 36000; i < after.size(); ++i) // the last quarter second
+        ASSERT_NEAR(after[i], reference[i], 1e-3f) << "value " << i;
+}
+
 class DistortionLoudness : public testing::TestWithParam<std::tuple<float, float>>
 {
 };
