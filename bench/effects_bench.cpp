@@ -26,8 +26,8 @@ namespace wf
 {
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 256;
+constexpr double kEffectsRate = 48000.0;
+constexpr int kEffectsBlock = 256;
 
 enum Effects : int
 {
@@ -82,12 +82,12 @@ struct BusyScreen
             voice->SET_HiGHPASS_CUT_OFF(100);
             voice->SET_LOWPASS_CUT_OFF(5000);
         }
-        device.Render(static_cast<std::int64_t>(kRate)); // a second in: tails and rooms are ringing
+        device.Render(static_cast<std::int64_t>(kEffectsRate)); // a second in: tails and rooms are ringing
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    AudioMixer mixer{kRate, 2, 1024};
-    OfflineAudioDevice device{mixer, kBlock};
+    AudioMixer mixer{kEffectsRate, 2, 1024};
+    OfflineAudioDevice device{mixer, kEffectsBlock};
     FrameLoop loop{std::make_unique<ManualClock>(1.0 / 60.0)};
     ScreenObject root{"root"};
 };
@@ -99,18 +99,18 @@ void BM_FinalMixBlock22BusySources(benchmark::State& state)
 {
     const int effects = static_cast<int>(state.range(0));
     BusyScreen busy(effects);
-    std::vector<float> block(kBlock * 2);
+    std::vector<float> block(kEffectsBlock * 2);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
-        busy.device.RenderInto(block.data(), kBlock);
+        busy.device.RenderInto(block.data(), kEffectsBlock);
         benchmark::DoNotOptimize(block.data());
     }
     const double perBlock = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                             static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     // Wall time per second of audio rendered: the share of the real-time period.
     state.counters["of_block"] = benchmark::Counter(
-        kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        kEffectsBlock / kEffectsRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     if (effects == kNone)
         gNoEffectsBlock = perBlock;
     else if (gNoEffectsBlock > 0.0)

@@ -22,8 +22,8 @@ namespace wf
 {
 namespace
 {
-constexpr int kBlock = 256;
-constexpr double kRate = 48000.0;
+constexpr int kRecordBlock = 256;
+constexpr double kRecordRate = 48000.0;
 
 // One second of a 330 Hz tone in stereo blocks, repeated by the feeder.
 std::vector<float> Tone()
@@ -40,15 +40,15 @@ std::vector<float> Tone()
 void Feed(MixRecorder& recorder, double seconds)
 {
     static const std::vector<float> tone = Tone();
-    const auto blocks = static_cast<std::int64_t>(seconds * kRate / kBlock);
-    const int roomNeeded = kBlock * 4;
-    const int capacity = static_cast<int>(kRate) * MixRecorder::kFifoSeconds;
+    const auto blocks = static_cast<std::int64_t>(seconds * kRecordRate / kRecordBlock);
+    const int roomNeeded = kRecordBlock * 4;
+    const int capacity = static_cast<int>(kRecordRate) * MixRecorder::kFifoSeconds;
     for (std::int64_t b = 0; b < blocks; ++b)
     {
         while (recorder.QueuedFrames() > capacity - roomNeeded)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        const auto at = static_cast<std::size_t>((b * kBlock) % (48000 - kBlock)) * 2;
-        recorder.OnMix(tone.data() + at, kBlock, 2, b * kBlock);
+        const auto at = static_cast<std::size_t>((b * kRecordBlock) % (48000 - kRecordBlock)) * 2;
+        recorder.OnMix(tone.data() + at, kRecordBlock, 2, b * kRecordBlock);
     }
 }
 
@@ -86,7 +86,7 @@ void BM_StopOfTenMinuteRecording(benchmark::State& state)
 {
     const double minutes = static_cast<double>(state.range(0));
     Log::SetQuiet(true);
-    AudioMixer mixer(kRate, 2, 1024);
+    AudioMixer mixer(kRecordRate, 2, 1024);
     double stopSeconds = 0.0;
     std::int64_t missed = 0;
     for (auto _ : state)
@@ -116,7 +116,7 @@ BENCHMARK(BM_StopOfTenMinuteRecording)
 void BM_WriterThroughput(benchmark::State& state)
 {
     Log::SetQuiet(true);
-    AudioMixer mixer(kRate, 2, 1024);
+    AudioMixer mixer(kRecordRate, 2, 1024);
     double seconds = 0.0;
     std::int64_t bytes = 0;
     for (auto _ : state)
@@ -134,14 +134,14 @@ void BM_WriterThroughput(benchmark::State& state)
     }
     state.SetBytesProcessed(bytes);
     state.counters["MB_per_s"] = static_cast<double>(bytes) / seconds / 1e6;
-    state.counters["x_realtime"] = static_cast<double>(bytes) / (kRate * 4) / seconds;
+    state.counters["x_realtime"] = static_cast<double>(bytes) / (kRecordRate * 4) / seconds;
 }
 BENCHMARK(BM_WriterThroughput)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_OneHourCaptureMemory(benchmark::State& state)
 {
     Log::SetQuiet(true);
-    AudioMixer mixer(kRate, 2, 1024);
+    AudioMixer mixer(kRecordRate, 2, 1024);
     for (auto _ : state)
     {
         ScratchFolder folder;

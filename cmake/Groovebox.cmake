@@ -10,6 +10,14 @@ function(wubforge_layer_root folder target)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
+# wubforge_unity(<target>): the target's sources compiled a few to a translation unit, so JUCE's headers
+# and the inline code they bring are parsed and compiled once per batch instead of once per file.
+function(wubforge_unity target)
+  if(WUBFORGE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WUBFORGE_UNITY_BATCH})
+  endif()
+endfunction()
+
 # wubforge_layer(<folder> [JUCE] [DEPENDS <folder>...]): the library wubforge_<folder> from the folder's
 # sources. JUCE marks a layer whose sources use JUCE directly (they get the shared precompiled header).
 function(wubforge_layer folder)
@@ -31,6 +39,7 @@ function(wubforge_layer folder)
   if(LAYER_JUCE)
     target_precompile_headers(${target} REUSE_FROM wubforge_platform)
   endif()
+  wubforge_unity(${target})
 endfunction()
 
 # Creates every layer above the platform, in dependency order.

@@ -39,8 +39,16 @@ target_include_directories(wubforge_juce SYSTEM INTERFACE
 target_compile_definitions(wubforge_juce INTERFACE
   $<TARGET_PROPERTY:wubforge_juce,COMPILE_DEFINITIONS>)
 set_target_properties(wubforge_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# JUCE's modules are a quarter of a clean build's work; in the optimised build they keep line tables
+# only (backtraces through JUCE still name their lines), the groovebox's own code keeps full debug info.
+target_compile_options(wubforge_juce PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
 
-# One precompiled header for every target that includes JUCE.
+# One precompiled header for every target that includes JUCE, compiled once by the platform layer and
+# reused by the others (g++ refuses it loudly, -Winvalid-pch, if a target's flags ever stop matching).
 function(wubforge_use_juce_pch target)
-  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/juce_pch.h)
+  if(target STREQUAL wubforge_platform)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/juce_pch.h)
+  else()
+    target_precompile_headers(${target} REUSE_FROM wubforge_platform)
+  endif()
 endfunction()

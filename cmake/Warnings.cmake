@@ -5,3 +5,8 @@ target_compile_options(wubforge_warnings INTERFACE
   -Wno-missing-field-initializers
   # g++ 12 reports these inside libstdc++'s own string code at -O2 (known false positives).
   $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread>)
+# A unity build includes each source into a batch file, so g++ takes a source's anonymous-namespace types
+# for a header's and warns about every class that holds one; a build of one file at a time still checks.
+if(WUBFORGE_UNITY_BUILD)
+  target_compile_options(wubforge_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()

@@ -12,7 +12,7 @@ namespace wf
 namespace
 {
 using test::VoiceRig;
-constexpr std::int64_t kStep = 6000;
+constexpr std::int64_t kBankStep = 6000;
 
 // Two groups of two voices under the driver's object, as the main screen holds them.
 struct BankRig : VoiceRig
@@ -130,9 +130,9 @@ TEST(Banks, PlayWhenReadyStartsEveryVoiceInStep)
     ASSERT_TRUE(rig.driver->IsPlaying());
     for (auto* voice : rig.voices)
         voice->SET_VOLUME(15);
-    const auto out = rig.Render(kStep * 2);
+    const auto out = rig.Render(kBankStep * 2);
     // Four voices fire together: each onset carries all four impulses.
-    EXPECT_EQ(test::Impulses(out), (std::vector<std::int64_t>{1, kStep + 1}));
+    EXPECT_EQ(test::Impulses(out), (std::vector<std::int64_t>{1, kBankStep + 1}));
     EXPECT_FLOAT_EQ(out[2], 4 * 0.99f);
 }
 
@@ -142,7 +142,7 @@ TEST(Driver, PlayTogglesIntoPauseAndResumesAtThePausedStep)
     rig.UseVoicesDirectly();
     rig.Frames(2);
     rig.driver->Play();
-    rig.Render(kStep * 3 + 50);
+    rig.Render(kBankStep * 3 + 50);
     rig.driver->Play(); // the toggle
     EXPECT_FALSE(rig.driver->IsPlaying());
     for (auto* voice : rig.voices)
@@ -150,7 +150,7 @@ TEST(Driver, PlayTogglesIntoPauseAndResumesAtThePausedStep)
         EXPECT_FALSE(voice->IsPlaying());
         EXPECT_EQ(voice->CurrentStep(), 4);
     }
-    rig.Render(kStep * 5);
+    rig.Render(kBankStep * 5);
     rig.driver->Play();
     EXPECT_TRUE(rig.driver->IsPlaying());
     const auto start = rig.Clock();
@@ -168,7 +168,7 @@ TEST(Driver, StopReportsToTheControllerOnlyWhenPlaying)
     rig.driver->Stop();
     EXPECT_EQ(rig.stops, 0);
     rig.driver->Play();
-    rig.Render(kStep * 2 + 10);
+    rig.Render(kBankStep * 2 + 10);
     rig.driver->Stop();
     EXPECT_EQ(rig.stops, 1);
     EXPECT_FALSE(rig.driver->IsPlaying());
@@ -246,10 +246,10 @@ TEST(Banks, TempoCopiedIntoPlayingVoicesIsHeardFromTheNextBlock)
     rig.Frames(2);
     rig.driver->SetBpm(120);
     rig.driver->Play();
-    rig.Render(kStep + 100); // steps 0 and 1 fired; step 2 due at 12000
+    rig.Render(kBankStep + 100); // steps 0 and 1 fired; step 2 due at 12000
     rig.driver->SetBpm(60);  // P doubles from the next step on
     const auto start = rig.Clock();
-    const auto out = rig.Render(kStep * 4);
+    const auto out = rig.Render(kBankStep * 4);
     EXPECT_EQ(test::Impulses(out, start), (std::vector<std::int64_t>{12001, 24001}));
 }
 
@@ -344,7 +344,7 @@ TEST(Voice, TakesTheSourceClipWhenItHasNone)
     voice.SET_VOLUME(15);
     voice.Play();
     // Only the voice plays it, on its steps; the source does not play it a second time.
-    EXPECT_EQ(test::Impulses(rig.Render(kStep * 16)), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(test::Impulses(rig.Render(kBankStep * 16)), (std::vector<std::int64_t>{1}));
 }
 } // namespace
 } // namespace wf

@@ -15,7 +15,7 @@ using test::VoiceRig;
 
 constexpr float kAmplitude = 0.5f;
 constexpr float kVolume = 0.99f; // SET_VOLUME(15)
-const auto kFade = static_cast<std::int64_t>(std::lround(48000.0 * Sequencer::kClickFadeSeconds));
+const auto kClickFade = static_cast<std::int64_t>(std::lround(48000.0 * Sequencer::kClickFadeSeconds));
 
 // The steepest step from one value to the next in frames [from, to) of the left channel.
 float SteepestStep(const std::vector<float>& out, std::int64_t from, std::int64_t to)
@@ -110,12 +110,12 @@ TEST_P(NoClicks, AroundTheEventNothingJumps)
     // voice's own fade and a channel volume changing over a block may run at once).
     const float own = SteepestStep(*higher->Samples(), 0, 48000); // the steeper of the two tones
     const float bound =
-        kVolume * (static_cast<float>(c.sounds) * own + 2.0f * kAmplitude / static_cast<float>(kFade));
+        kVolume * (static_cast<float>(c.sounds) * own + 2.0f * kAmplitude / static_cast<float>(kClickFade));
     const float steepest = SteepestStep(out, at - 256, at + 2000);
     EXPECT_LE(steepest, bound) << "own step " << own;
     RecordProperty("steepest_step", std::to_string(steepest));
 
-    const float after = test::Peak(out, 2, 0, at + kFade + 256, at + 2000);
+    const float after = test::Peak(out, 2, 0, at + kClickFade + 256, at + 2000);
     if (c.soundsAfter)
     {
         EXPECT_GT(after, 0.3f);

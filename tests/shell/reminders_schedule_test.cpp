@@ -13,8 +13,8 @@ namespace wf
 {
 namespace
 {
-constexpr std::int64_t kStart = 1'760'000'000; // a start of the app, seconds since 1970
-constexpr std::int64_t kDay = ReminderSchedule::kDay;
+constexpr std::int64_t kAppStart = 1'760'000'000; // a start of the app, seconds since 1970
+constexpr std::int64_t kOneDay = ReminderSchedule::kDay;
 
 class ReminderScheduleTest : public ::testing::Test
 {
@@ -32,51 +32,51 @@ protected:
 TEST_F(ReminderScheduleTest, ThreeRemindersAtTwoSevenAndFourteenDaysWithTheOrdersRows)
 {
     const int order[] = {4, 0, 8, 1, 2, 3, 5, 6, 7};
-    schedule.ScheduleThree(kStart, MessagesSpanish, order);
+    schedule.ScheduleThree(kAppStart, MessagesSpanish, order);
     const std::vector<Reminder> pending = schedule.Pending();
     ASSERT_EQ(pending.size(), 3u);
     const int days[] = {2, 7, 14};
     for (std::size_t k = 0; k < 3; ++k)
     {
-        EXPECT_EQ(pending[k].due, kStart + days[k] * kDay) << k;
+        EXPECT_EQ(pending[k].due, kAppStart + days[k] * kOneDay) << k;
         EXPECT_EQ(pending[k].title, MessagesSpanish[static_cast<std::size_t>(order[k])].title) << k;
         EXPECT_EQ(pending[k].text, MessagesSpanish[static_cast<std::size_t>(order[k])].text) << k;
     }
-    EXPECT_EQ(schedule.NextDue(), kStart + 2 * kDay);
+    EXPECT_EQ(schedule.NextDue(), kAppStart + 2 * kOneDay);
 }
 
 TEST_F(ReminderScheduleTest, CancellingLeavesNothingWaitingAndANewStartReplacesTheOldTimes)
 {
-    ScheduleFrom(kStart);
+    ScheduleFrom(kAppStart);
     schedule.CancelAll();
     EXPECT_TRUE(schedule.Pending().empty());
     EXPECT_EQ(schedule.NextDue(), std::nullopt);
     EXPECT_EQ(store.Size(), 0u) << "no key is left behind";
 
-    ScheduleFrom(kStart);
-    ScheduleFrom(kStart + kDay);
+    ScheduleFrom(kAppStart);
+    ScheduleFrom(kAppStart + kOneDay);
     const auto pending = schedule.Pending();
     ASSERT_EQ(pending.size(), 3u);
-    EXPECT_EQ(pending[0].due, kStart + 3 * kDay);
-    EXPECT_EQ(pending[2].due, kStart + 15 * kDay);
+    EXPECT_EQ(pending[0].due, kAppStart + 3 * kOneDay);
+    EXPECT_EQ(pending[2].due, kAppStart + 15 * kOneDay);
 }
 
 TEST_F(ReminderScheduleTest, DueAreThoseWhoseTimeHasComeAndRemovedOnesAreGone)
 {
-    ScheduleFrom(kStart);
-    EXPECT_TRUE(schedule.Due(kStart + 2 * kDay - 1).empty());
-    ASSERT_EQ(schedule.Due(kStart + 2 * kDay).size(), 1u);
-    ASSERT_EQ(schedule.Due(kStart + 8 * kDay).size(), 2u);
+    ScheduleFrom(kAppStart);
+    EXPECT_TRUE(schedule.Due(kAppStart + 2 * kOneDay - 1).empty());
+    ASSERT_EQ(schedule.Due(kAppStart + 2 * kOneDay).size(), 1u);
+    ASSERT_EQ(schedule.Due(kAppStart + 8 * kOneDay).size(), 2u);
     schedule.Remove(0);
-    const auto due = schedule.Due(kStart + 30 * kDay);
+    const auto due = schedule.Due(kAppStart + 30 * kOneDay);
     ASSERT_EQ(due.size(), 2u);
     EXPECT_EQ(due[0].slot, 1);
-    EXPECT_EQ(schedule.NextDue(), kStart + 7 * kDay);
+    EXPECT_EQ(schedule.NextDue(), kAppStart + 7 * kOneDay);
 }
 
 TEST_F(ReminderScheduleTest, ADamagedEntryIsPassedOverWithALogLine)
 {
-    ScheduleFrom(kStart);
+    ScheduleFrom(kAppStart);
     store.SetString("Reminder1At", "soon");
     store.DeleteKey("Reminder2Title");
     test::CapturedLog log;
@@ -90,7 +90,7 @@ TEST_F(ReminderScheduleTest, ARowOutsideTheTableIsNotScheduled)
 {
     const int order[] = {0, 9};
     test::CapturedLog log;
-    schedule.ScheduleThree(kStart, MessagesEnglish, order);
+    schedule.ScheduleThree(kAppStart, MessagesEnglish, order);
     EXPECT_EQ(schedule.Pending().size(), 1u);
     EXPECT_EQ(log.Count("no message row"), 2);
 }

@@ -62,7 +62,11 @@ pid_t SpawnChild(const std::filesystem::path& store, int firstVersion, const std
                                           "--gtest_also_run_disabled_tests"};
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e)
-        environment.emplace_back(*e);
+    {
+        // A sharded run's settings would leave the child's one case to some other shard.
+        if (std::string(*e).rfind("GTEST_", 0) != 0)
+            environment.emplace_back(*e);
+    }
     environment.push_back(std::string(kStoreVariable) + "=" + store.string());
     environment.push_back(std::string(kFirstVersionVariable) + "=" + std::to_string(firstVersion));
     environment.push_back(std::string(kSavingVariable) + "=" + saving.string());

@@ -20,7 +20,7 @@ namespace wf
 {
 namespace
 {
-constexpr double kGlideSeconds = 0.05;
+constexpr double kChorusGlideSeconds = 0.05;
 constexpr float kDryMix = 0.5f;
 constexpr float kWetMix = 0.5f;
 } // namespace
@@ -341,8 +341,8 @@ void Chorus::Prepare(double sampleRate, int channels, int maxFrames)
     state->ahead.resize(static_cast<std::size_t>(state->maxFrames));
     for (int f = 0; f < state->maxFrames; ++f)
         state->ahead[static_cast<std::size_t>(f)] = static_cast<float>(state->maxFrames - f);
-    state->delay.reset(state->rate, kGlideSeconds);
-    state->depth.reset(state->rate, kGlideSeconds);
+    state->delay.reset(state->rate, kChorusGlideSeconds);
+    state->depth.reset(state->rate, kChorusGlideSeconds);
     _state = std::move(state);
     Reset();
 }

@@ -17,7 +17,7 @@ namespace wf
 namespace
 {
 // A new cutoff or Q is reached over this long: evenly in octaves, so a sweep sounds even.
-constexpr double kGlideSeconds = 0.02;
+constexpr double kFilterGlideSeconds = 0.02;
 
 // The filter's step as a matrix: with the state (p, q) and the input x,
 //   out = D·x + C·(p, q),   (p, q)' = A·(p, q) + B·x.
@@ -339,7 +339,7 @@ void ResonantFilter::Prepare(double sampleRate, int channels, int maxFrames)
     static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     state->s1.assign(static_cast<std::size_t>(state->channels), 0.0f);
     state->s2.assign(static_cast<std::size_t>(state->channels), 0.0f);
-    state->glideFrames = std::max(1, static_cast<int>(kGlideSeconds * state->rate));
+    state->glideFrames = std::max(1, static_cast<int>(kFilterGlideSeconds * state->rate));
     _state = std::move(state);
     Reset();
 }
