@@ -1,4 +1,5 @@
 #include "platform/audio/master_limiter.h"
+#include "platform/audio/cpu_features.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,20 +165,15 @@ __attribute__((target("avx2"))) void GlideMultiplyWide(float* dest, const float*
     GlideWith<RampMultiplyWide>(dest, source, count, offset, pointValues, ramp, starts, rises);
 }
 
-const bool kHasAvx2 = []
-{
-    __builtin_cpu_init(); // this may run before the runtime's own start-up code
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 
 float CopyFinite(float* dest, const float* source, int count) noexcept
 {
-    return kHasAvx2 ? CopyFiniteWide(dest, source, count) : CopyFinitePlain(dest, source, count);
+    return HasAvx2() ? CopyFiniteWide(dest, source, count) : CopyFinitePlain(dest, source, count);
 }
 
 void Peaks(const float* source, int groups, int groupValues, float* peaks) noexcept
 {
-    if (kHasAvx2)
+    if (HasAvx2())
         PeaksWide(source, groups, groupValues, peaks);
     else
         PeaksPlain(source, groups, groupValues, peaks);
@@ -186,7 +182,7 @@ void Peaks(const float* source, int groups, int groupValues, float* peaks) noexc
 void GlideMultiply(float* dest, const float* source, int count, int offset, int pointValues,
                    const float* ramp, const float* starts, const float* rises) noexcept
 {
-    (kHasAvx2 ? GlideMultiplyWide : GlideMultiplyPlain)(dest, source, count, offset, pointValues, ramp,
+    (HasAvx2() ? GlideMultiplyWide : GlideMultiplyPlain)(dest, source, count, offset, pointValues, ramp,
                                                         starts, rises);
 }
 #else

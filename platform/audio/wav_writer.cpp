@@ -1,4 +1,5 @@
 #include "platform/audio/wav_writer.h"
+#include "platform/audio/cpu_features.h"
 
 #include "platform/log.h"
 
@@ -160,18 +161,13 @@ __attribute__((target("avx2"))) void ConvertWide(const float* in, std::size_t co
     ConvertNarrow(in + i, count - i, out + 2 * i, figures);
 }
 
-const bool kHasAvx2 = []
-{
-    __builtin_cpu_init(); // this may run before the runtime's own start-up code
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 #endif
 
 // Converts `count` values into 2 × count bytes of 16-bit little-endian PCM, adding to the figures.
 void ConvertToPcm16(const float* in, std::size_t count, std::uint8_t* out, PassFigures& figures)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (kHasAvx2)
+    if (HasAvx2())
         ConvertWide(in, count, out, figures);
     else
         ConvertNarrow(in, count, out, figures);

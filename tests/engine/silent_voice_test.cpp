@@ -14,8 +14,8 @@ namespace wf
 namespace
 {
 using test::VoiceRig;
-constexpr std::int64_t kStep = 6000; // 16 steps at 120 bpm and 48 kHz
-constexpr std::int64_t kLoop = 16 * kStep;
+constexpr std::int64_t kSilentStep = 6000; // 16 steps at 120 bpm and 48 kHz
+constexpr std::int64_t kLoop = 16 * kSilentStep;
 
 // Passes the sound on untouched and counts its blocks; says it rings or not, as told.
 class CountingUnit final : public EffectUnit
@@ -70,7 +70,7 @@ TEST(SilentVoice, SkipsItsEffectsWhileItsStepClockMovesOn)
 std::vector<float> RenderGappyBeat(bool rings)
 {
     VoiceRig rig;
-    auto& voice = rig.AddPatternVoice(test::SineClip(310.0, kStep / 2), {0, 3, 4, 9}, 2);
+    auto& voice = rig.AddPatternVoice(test::SineClip(310.0, kSilentStep / 2), {0, 3, 4, 9}, 2);
     rig.Frames(2);
     AddCountingUnit(voice, rings);
     voice.SET_VOLUME(8);
@@ -81,23 +81,23 @@ std::vector<float> RenderGappyBeat(bool rings)
         const auto part = rig.Render(frames);
         out.insert(out.end(), part.begin(), part.end());
     };
-    render(kStep * 5 / 2);
+    render(kSilentStep * 5 / 2);
     voice.Source()->SetPitch(1.25f);
     voice.SET_VOLUME(11);
     voice.Source()->SetPan(0.4f);
-    render(kStep * 4);
+    render(kSilentStep * 4);
     voice.Mute(true);
-    render(kStep * 3);
+    render(kSilentStep * 3);
     voice.Mute(false);
-    render(kStep * 7);
+    render(kSilentStep * 7);
     voice.Pause(true);
     rig.Frames(1);
-    render(kStep);
+    render(kSilentStep);
     voice.Pause(false);
-    render(kStep * 6);
+    render(kSilentStep * 6);
     voice.Stop();
     rig.Frames(1);
-    render(kStep * 2);
+    render(kSilentStep * 2);
     return out;
 }
 
@@ -177,7 +177,7 @@ TEST(RowRooms, AMutedRowsRoomDiesOutWhileTheRowStepsOn)
     const auto steps = rows.drums->StepsFired();
     // Sewer pipe falls 60 dB in 2.81 s: within four loops (8 s) it has died away and sleeps.
     const auto tail = rows.rig.Render(5 * kLoop);
-    EXPECT_GT(test::Rms(tail, 2, 0, 0, kStep), 1e-4) << "the tail rings on after the mute";
+    EXPECT_GT(test::Rms(tail, 2, 0, 0, kSilentStep), 1e-4) << "the tail rings on after the mute";
     EXPECT_EQ(rows.rig.audio.mixer.SoundingRooms(), 0u);
     EXPECT_EQ(rows.drums->StepsFired(), steps + 80);
     EXPECT_EQ(test::Peak(tail, 2, 0, 4 * kLoop, 5 * kLoop), 0.0f);

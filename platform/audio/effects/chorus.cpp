@@ -1,4 +1,5 @@
 #include "platform/audio/effects/chorus.h"
+#include "platform/audio/cpu_features.h"
 
 #include "platform/audio/effects/delay_buffer.h"
 #include "platform/audio/effects/float4.h"
@@ -201,11 +202,6 @@ __attribute__((target("avx2,fma"))) void TurnQuads(double* c, double* s, int run
     _mm256_storeu_pd(s, sn);
 }
 
-const bool kHasAvx2 = []
-{
-    __builtin_cpu_init(); // this may run before the runtime's own start-up code
-    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
-}();
 #endif
 } // namespace
 
@@ -227,7 +223,7 @@ void Chorus::State::Turn(int frames, float* sines, float* cosines, bool interlea
     }
     int f = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (interleaved && kHasAvx2)
+    if (interleaved && HasAvx2Fma())
     {
         TurnQuads(firstC, firstS, frames / 4, sines, c4, s4);
         f = frames / 4 * 4;
@@ -303,7 +299,7 @@ void Chorus::State::ReadStereo(float* interleaved, int frames, bool gliding) noe
                        static_cast<float>(line.Capacity() - maxFrames - 1)};
     int f = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (kHasAvx2)
+    if (HasAvx2Fma())
     {
         f = frames / 4 * 4;
         ReadQuads(r, f);

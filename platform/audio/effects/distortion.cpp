@@ -1,4 +1,5 @@
 #include "platform/audio/effects/distortion.h"
+#include "platform/audio/cpu_features.h"
 
 #include "platform/audio/effects/float4.h"
 #include "platform/juce_pch.h"
@@ -84,11 +85,6 @@ __attribute__((target("avx2,fma"))) void RampQuads(float* interleaved, int frame
     }
 }
 
-const bool kHasAvx2 = []
-{
-    __builtin_cpu_init(); // this may run before the runtime's own start-up code
-    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
-}();
 #endif
 
 void ShapeValues(float* values, int count, float level, float& inSum, float& outSum) noexcept
@@ -97,7 +93,7 @@ void ShapeValues(float* values, int count, float level, float& inSum, float& out
     const float blend = Blend(level);
     int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (kHasAvx2)
+    if (HasAvx2Fma())
     {
         i = count / 8 * 8;
         ShapeEights(values, i, drive, blend, inSum, outSum);
@@ -195,7 +191,7 @@ void Ramp(float* interleaved, int frames, int channels, float from, float step) 
     {
         int f = 0;
 #if defined(__x86_64__) || defined(__i386__)
-        if (kHasAvx2)
+        if (HasAvx2Fma())
         {
             f = frames / 4 * 4;
             RampQuads(interleaved, f, from, step);

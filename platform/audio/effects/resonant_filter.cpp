@@ -1,4 +1,5 @@
 #include "platform/audio/effects/resonant_filter.h"
+#include "platform/audio/cpu_features.h"
 
 #include "platform/audio/effects/float4.h"
 #include "platform/juce_pch.h"
@@ -263,11 +264,6 @@ __attribute__((target("avx2,fma"))) void RunOctets(float* interleaved, int runs,
     p[0] = v[0], p[1] = v[1], q[0] = v[2], q[1] = v[3];
 }
 
-const bool kHasAvx2 = []
-{
-    __builtin_cpu_init(); // this may run before the runtime's own start-up code
-    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
-}();
 #endif
 } // namespace
 
@@ -283,7 +279,7 @@ void ResonantFilter::State::RunSteadyStereo(float* interleaved, int from, int to
     float* at = interleaved + 2 * from;
     int left = to - from;
 #if defined(__x86_64__) || defined(__i386__)
-    if (kHasAvx2)
+    if (HasAvx2Fma())
     {
         RunOctets(at, left / 8, wide, s1.data(), s2.data());
         at += 2 * (left / 8 * 8);

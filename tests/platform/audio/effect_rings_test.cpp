@@ -19,7 +19,7 @@ namespace wf
 {
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr double kRingRate = 48000.0;
 constexpr int kBlock = 256;
 
 // One block of a 300 Hz tone with a 1.7 kHz overtone, the channels a little apart, from frame `from`.
@@ -28,7 +28,7 @@ std::vector<float> Tone(std::int64_t from, float level = 0.5f)
     std::vector<float> block(2 * kBlock);
     for (int f = 0; f < kBlock; ++f)
     {
-        const double t = static_cast<double>(from + f) / kRate;
+        const double t = static_cast<double>(from + f) / kRingRate;
         block[2 * static_cast<std::size_t>(f)] =
             level * static_cast<float>(std::sin(2.0 * std::numbers::pi * 300.0 * t) +
                                        0.3 * std::sin(2.0 * std::numbers::pi * 1700.0 * t));
@@ -38,11 +38,11 @@ std::vector<float> Tone(std::int64_t from, float level = 0.5f)
     return block;
 }
 
-template <typename Unit> std::unique_ptr<EffectUnit> Made(std::function<void(Unit&)> setUp = {})
+template <typename Unit> std::unique_ptr<EffectUnit> MadeRinging(std::function<void(Unit&)> setUp = {})
 {
     auto unit = std::make_unique<Unit>();
     if (setUp) setUp(*unit);
-    unit->Prepare(kRate, 2, kBlock);
+    unit->Prepare(kRingRate, 2, kBlock);
     unit->SetEnabled(true);
     return unit;
 }
@@ -61,14 +61,14 @@ template <typename Unit> std::function<bool(const EffectUnit&)> RingsOf()
     return [](const EffectUnit& unit) { return static_cast<const Unit&>(unit).Rings(); };
 }
 
-const RingCase kCases[] = {
-    {"HighPass", [] { return Made<HighPassFilter>([](auto& u) { u.SetCutoff(2000.0f); }); },
+const RingCase kRingCases[] = {
+    {"HighPass", [] { return MadeRinging<HighPassFilter>([](auto& u) { u.SetCutoff(2000.0f); }); },
      RingsOf<HighPassFilter>(), [](EffectUnit& u) { static_cast<HighPassFilter&>(u).SetCutoff(300.0f); },
      0.5},
     {"ResonantLowPass",
      []
      {
-         return Made<LowPassFilter>(
+         return MadeRinging<LowPassFilter>(
              [](auto& u)
              {
                  u.SetCutoff(800.0f);
@@ -76,12 +76,12 @@ const RingCase kCases[] = {
              });
      },
      RingsOf<LowPassFilter>(), [](EffectUnit& u) { static_cast<LowPassFilter&>(u).SetResonance(2.0f); }, 1.0},
-    {"Distortion", [] { return Made<Distortion>([](auto& u) { u.SetLevel(0.7f); }); }, RingsOf<Distortion>(),
+    {"Distortion", [] { return MadeRinging<Distortion>([](auto& u) { u.SetLevel(0.7f); }); }, RingsOf<Distortion>(),
      [](EffectUnit& u) { static_cast<Distortion&>(u).SetLevel(0.2f); }, 3.0},
     {"Echo",
      []
      {
-         return Made<Echo>(
+         return MadeRinging<Echo>(
              [](auto& u)
              {
                  u.SetDelay(120.0f);
@@ -92,7 +92,7 @@ const RingCase kCases[] = {
      // The repeats fall 6 dB every 120 ms to 160 dB down, then the line's two seconds run out.
      27 * 0.12 + 3.0},
     // Without depth the copy does not sway, so the sway's resting does not show.
-    {"SteadyChorus", [] { return Made<Chorus>([](auto& u) { u.SetDepth(0.0f); }); }, RingsOf<Chorus>(),
+    {"SteadyChorus", [] { return MadeRinging<Chorus>([](auto& u) { u.SetDepth(0.0f); }); }, RingsOf<Chorus>(),
      [](EffectUnit& u) { static_cast<Chorus&>(u).SetDelay(20.0f); }, 0.4},
 };
 
@@ -117,7 +117,7 @@ TEST_P(Ringing, StopsWithinItsTailAndSkippingSilenceThenChangesNothing)
     EXPECT_TRUE(c.rings(*idle)) << "after the tone";
 
     // Silence until well past the longest tail; the idle unit sits out once it stops ringing.
-    const auto tailBlocks = static_cast<int>(c.longestTail * kRate / kBlock) + 1;
+    const auto tailBlocks = static_cast<int>(c.longestTail * kRingRate / kBlock) + 1;
     int quietFrom = -1;
     for (int b = 0; b < tailBlocks + 200; ++b)
     {
@@ -182,7 +182,7 @@ TEST_P(Ringing, ForgetsItsTailWhenSwitchedBackOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, Ringing, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Units, Ringing, testing::ValuesIn(kRingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 } // namespace
 } // namespace wf

@@ -19,7 +19,7 @@ namespace wf
 namespace
 {
 using test::OfflineAudio;
-constexpr double kRate = 48000.0;
+constexpr double kRoomRate = 48000.0;
 
 unsigned Bit(ReverbEnvironment room)
 {
@@ -46,13 +46,13 @@ struct RoomSource
 // A short burst of noise-like tone, then silence, `seconds` long.
 std::shared_ptr<const AudioClip> Burst(double seconds = 2.0)
 {
-    std::vector<float> values(static_cast<std::size_t>(seconds * kRate) * 2, 0.0f);
+    std::vector<float> values(static_cast<std::size_t>(seconds * kRoomRate) * 2, 0.0f);
     for (std::size_t f = 0; f < 2400; ++f)
     {
         const auto t = static_cast<float>(f);
         values[2 * f] = values[2 * f + 1] = 0.3f * std::sin(0.21f * t) + 0.2f * std::sin(0.057f * t);
     }
-    return AudioClip::FromValues("burst", std::move(values), 2, static_cast<int>(kRate));
+    return AudioClip::FromValues("burst", std::move(values), 2, static_cast<int>(kRoomRate));
 }
 
 // What the room added: the mix with the reverb on minus the same mix with it off.
@@ -72,7 +72,7 @@ double Energy(const std::vector<float>& out, int channel)
     return energy;
 }
 
-double Db(double energyRatio)
+double RoomDb(double energyRatio)
 {
     return 10.0 * std::log10(energyRatio);
 }
@@ -85,7 +85,7 @@ std::vector<float> RenderBurst(ReverbEnvironment room, float volume, float pan, 
     voice.send->SetEnabled(reverb);
     voice.source.SetVolume(volume);
     voice.source.SetPan(pan);
-    return audio.Render(static_cast<std::int64_t>(seconds * kRate));
+    return audio.Render(static_cast<std::int64_t>(seconds * kRoomRate));
 }
 
 struct LevelCase
@@ -109,7 +109,7 @@ TEST_P(WetLevel, OfACentredSourceIsWhatItsOwnReverbBeforeTheFaderWouldGive)
                          RenderBurst(c.room, c.volume, 0.0f, false, seconds));
     ASSERT_GT(Energy(full, 0), 1e-3);
     for (int channel = 0; channel < 2; ++channel)
-        EXPECT_NEAR(Db(Energy(wet, channel) / Energy(full, channel)), Db(c.volume * c.volume), 1.0)
+        EXPECT_NEAR(RoomDb(Energy(wet, channel) / Energy(full, channel)), RoomDb(c.volume * c.volume), 1.0)
             << "channel " << channel;
 }
 
@@ -134,9 +134,9 @@ TEST(ReverbRooms, APannedSourceIsHeardInTheRoomFromTheMiddle)
     const auto dryRight = RenderBurst(room, 1.0f, 1.0f, false, seconds);
     const auto right = Wet(RenderBurst(room, 1.0f, 1.0f, true, seconds), dryRight);
     EXPECT_EQ(Energy(dryRight, 0), 0.0);
-    EXPECT_NEAR(Db(Energy(right, 0) / Energy(right, 1)), 0.0, 1.5);
+    EXPECT_NEAR(RoomDb(Energy(right, 0) / Energy(right, 1)), 0.0, 1.5);
     for (int channel = 0; channel < 2; ++channel)
-        EXPECT_NEAR(Db(Energy(right, channel) / Energy(centred, channel)), -6.02, 1.0) << "channel " << channel;
+        EXPECT_NEAR(RoomDb(Energy(right, channel) / Energy(centred, channel)), -6.02, 1.0) << "channel " << channel;
 }
 
 TEST(ReverbRooms, TwoSourcesInOneRoomShareIt)
@@ -216,7 +216,7 @@ TEST(ReverbRooms, ARoomSleepsOnceItsTailHasDiedAndWakesEmpty)
     std::vector<float> first;
     const int blocks = BlocksUntilAllSleep(audio, first, 2000);
     ASSERT_GT(blocks, 0) << "the room never slept";
-    const double seconds = blocks * 256 / kRate;
+    const double seconds = blocks * 256 / kRoomRate;
     EXPECT_GT(seconds, 1.49 * 2.0) << "slept before the tail had died";
     EXPECT_LT(seconds, 1.49 * 4.0) << "rang on far below hearing";
     EXPECT_LT(test::Peak(first, 2, 0, static_cast<std::int64_t>(first.size() / 2) - 256,

@@ -40,7 +40,7 @@ TEST(WavWriter, WritesTheSixteenBitLayoutBlockByBlock)
     EXPECT_EQ(test::ReadBytes(folder / "out.wav"), expected);
 }
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kWriterNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // The 16-bit value of one float as the file has always held it: clamped (NaN as 0), scaled by 32767
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"FarBeyond", -7.0f, -32767, true, 7.0f},
                     ValueCase{"Infinity", kInfinity, 32767, true, kInfinity},
                     ValueCase{"MinusInfinity", -kInfinity, -32767, true, kInfinity},
-                    ValueCase{"NaNIsSilentClippedAndNoPeak", kNaN, 0, true, 0.0f}),
+                    ValueCase{"NaNIsSilentClippedAndNoPeak", kWriterNaN, 0, true, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A NaN in the lane of an earlier loud value, for every lane and distance: the peak stays the loud
@@ -137,7 +137,7 @@ TEST(WavWriter, NaNAfterALoudValueLeavesItsPeak)
         {
             std::vector<float> block(40, 0.125f);
             block[loud] = -0.75f;
-            block[after] = kNaN;
+            block[after] = kWriterNaN;
             WavWriter wav;
             ASSERT_TRUE(wav.Open(folder / "nan.wav", 48000, 1));
             ASSERT_TRUE(wav.Write(block.data(), 40));
