@@ -57,6 +57,9 @@ public:
     // measurements of single sources see their exact values; the app turns it on).
     void SetLimiterEnabled(bool enabled) noexcept { _limiterOn.store(enabled, std::memory_order_relaxed); }
     bool LimiterEnabled() const noexcept { return _limiterOn.load(std::memory_order_relaxed); }
+    // UI thread: how late the final mix comes out of the limiter's look-ahead (0 while it is off), so a
+    // file of the mix can start that much later and keep every hit where it was played.
+    int LatencyFrames() const noexcept { return LimiterEnabled() ? _limiter.LatencyFrames() : 0; }
 
     // UI thread: sources currently in the mix.
     int SourceCount() const { return _sourceCount; }
