@@ -68,7 +68,7 @@ struct StereoRead
     float lowest, highest;
 };
 
-// Frames [0, to) of the block, two frames a vector, lanes (left, right) of each: the left sways with
+// Frames [from, to) of the block, two frames a vector, lanes (left, right) of each: the left sways with
 // the sine, the right with the cosine. Each value reads its copy between two frames of the line, the
 // frames found for all four lanes at once.
 void ReadPairs(const StereoRead& r, int from, int to) noexcept
@@ -103,7 +103,8 @@ void ReadPairs(const StereoRead& r, int from, int to) noexcept
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The same four frames a vector, the line's values gathered eight at a time.
+// Frames [0, to) (a multiple of four) the same way, four frames a vector, the line's values fetched
+// eight at a time.
 __attribute__((target("avx2,fma"))) void ReadQuads(const StereoRead& r, int to) noexcept
 {
     const __m256 lowest = _mm256_set1_ps(r.lowest), highest = _mm256_set1_ps(r.highest);

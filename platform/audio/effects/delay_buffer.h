@@ -48,7 +48,7 @@ class DelayBuffer
     {
         if (this != &other)
         {
-            ZeroedValues::Give(_values, Values(_mask + 1));
+            ZeroedValues::Give(_values, ValueCount(_mask + 1));
             _values = std::exchange(other._values, nullptr);
             _mask = std::exchange(other._mask, 0);
             _width = other._width;
@@ -58,7 +58,7 @@ class DelayBuffer
         }
         return *this;
     }
-    ~DelayBuffer() { ZeroedValues::Give(_values, Values(_mask + 1)); }
+    ~DelayBuffer() { ZeroedValues::Give(_values, ValueCount(_mask + 1)); }
 
     // UI thread: room for at least `frames` past frames of `width` values (the ring is a power of two
     // frames long), all silent. The memory is not touched here.
@@ -67,7 +67,7 @@ class DelayBuffer
         std::size_t size = 1;
         while (size < static_cast<std::size_t>(std::max(frames, 1)) + 1)
             size *= 2;
-        ZeroedValues::Give(_values, Values(_mask + 1));
+        ZeroedValues::Give(_values, ValueCount(_mask + 1));
         _width = static_cast<std::size_t>(std::max(width, 1));
         _mask = size - 1;
         _values = ZeroedValues::Take(size * _width);
@@ -232,7 +232,7 @@ class DelayBuffer
 
   private:
     // The values in `frames` frames of the line as allocated (none before Allocate).
-    std::size_t Values(std::size_t frames) const noexcept { return _values ? frames * _width : 0; }
+    std::size_t ValueCount(std::size_t frames) const noexcept { return _values ? frames * _width : 0; }
     std::size_t Slot(std::int64_t position) const noexcept
     {
         return static_cast<std::size_t>(position) & _mask;
@@ -271,7 +271,8 @@ class DelayBuffer
         const std::size_t ring = (_mask + 1) * _width;
         for (std::size_t i = 0; i < values; i += kLine)
         {
-            const float* at = _values + (first + i) % ring;
+            const std::size_t index = first + i; // a stretch may run on past the end of the ring
+            const float* at = _values + (index < ring ? index : index - ring);
             if (write)
                 __builtin_prefetch(at, 1, 3);
             else

@@ -191,19 +191,18 @@ void Echo::State::RunGliding(float* interleaved, int from, int to) noexcept
                                           old + static_cast<std::size_t>(first) * width);
                           });
         float* block = interleaved + static_cast<std::size_t>(start) * width;
+        const float perFade = 1.0f / static_cast<float>(fadeLength);
         line.ReadWriteNext(delayFrames, count, kFloor,
                            [&](const float* repeat, float* next, int first, int n)
                            {
-                               float loudest = 0.0f;
                                for (int f = first; f < first + n; ++f)
                                {
                                    const float dk = decay.getNextValue();
                                    const float wk = wet.getNextValue();
                                    const float yk = dry.getNextValue();
                                    const bool fading = fadeLeft > 0;
-                                   const float toNew = fading ? 1.0f - static_cast<float>(fadeLeft--) /
-                                                                           static_cast<float>(fadeLength)
-                                                              : 1.0f;
+                                   const float toNew =
+                                       fading ? 1.0f - static_cast<float>(fadeLeft--) * perFade : 1.0f;
                                    const std::size_t at = static_cast<std::size_t>(f) * width;
                                    const std::size_t here = static_cast<std::size_t>(f - first) * width;
                                    for (std::size_t c = 0; c < width; ++c)
@@ -213,10 +212,9 @@ void Echo::State::RunGliding(float* interleaved, int from, int to) noexcept
                                        float& x = block[at + c];
                                        next[here + c] = x + dk * tap;
                                        x = yk * x + wk * tap;
-                                       loudest = std::max(loudest, std::abs(next[here + c]));
                                    }
                                }
-                               return loudest;
+                               return PeakOf(next, static_cast<int>(static_cast<std::size_t>(n) * width));
                            });
         start += count;
     }

@@ -90,8 +90,8 @@ inline float CopyLoudest(const float* from, float* to, int count) noexcept
     return peak;
 }
 
-// Whether `count` values are all zero (silence).
-inline bool IsSilence(const float* values, int count) noexcept
+// The loudest of `count` values (its size).
+inline float PeakOf(const float* values, int count) noexcept
 {
     Float4 loudest{};
     int i = 0;
@@ -100,6 +100,12 @@ inline bool IsSilence(const float* values, int count) noexcept
     float peak = MaxOf4(loudest);
     for (; i < count; ++i)
         peak = peak > std::abs(values[i]) ? peak : std::abs(values[i]);
-    return peak == 0.0f;
+    return peak;
+}
+
+// Whether `count` values are all zero (silence).
+inline bool IsSilence(const float* values, int count) noexcept
+{
+    return PeakOf(values, count) == 0.0f;
 }
 } // namespace wf
