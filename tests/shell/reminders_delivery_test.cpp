@@ -13,7 +13,7 @@ namespace wf
 namespace
 {
 constexpr std::int64_t kStart = 1'760'000'000;
-constexpr std::int64_t kDeliveryDay = ReminderSchedule::kDeliveryDay;
+constexpr std::int64_t kDeliveryDay = ReminderSchedule::kDay;
 const int kOrder[] = {0, 1, 2};
 
 // A store whose saves can be made to fail.
