@@ -25,8 +25,8 @@ namespace wf
 {
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 256;
+constexpr double kUnitRate = 48000.0;
+constexpr int kUnitBlock = 256;
 constexpr int kChannels = 2;
 
 enum Setting : int
@@ -114,7 +114,7 @@ const std::vector<float>& Sound()
         std::uniform_real_distribution<float> noise(-0.2f, 0.2f);
         for (std::size_t i = 0; i < values.size(); ++i)
         {
-            const auto t = static_cast<float>(i / kChannels) / static_cast<float>(kRate);
+            const auto t = static_cast<float>(i / kChannels) / static_cast<float>(kUnitRate);
             values[i] = noise(random) + 0.3f * std::sin(6.2831853f * 110.0f * t) +
                         0.2f * std::sin(6.2831853f * (1320.0f + 7.0f * static_cast<float>(i % 2)) * t);
         }
@@ -126,7 +126,7 @@ const std::vector<float>& Sound()
 // A unit prepared for the bench's blocks and switched on.
 void SwitchOn(EffectUnit& unit)
 {
-    unit.Prepare(kRate, kChannels, kBlock);
+    unit.Prepare(kUnitRate, kChannels, kUnitBlock);
     unit.SetEnabled(true);
     unit.Reset();
 }
@@ -144,13 +144,13 @@ void RunUnit(benchmark::State& state, const UnitRow& row, Setting setting)
 {
     auto unit = row.make(setting);
     SwitchOn(*unit);
-    std::vector<float> block(kBlock * kChannels);
+    std::vector<float> block(kUnitBlock * kChannels);
     int at = 0;
     const auto next = [&]
     {
         LoadBlock(block, at);
         if (setting == kTurning && row.turn) row.turn(*unit, at);
-        unit->Process(block.data(), kBlock, kChannels);
+        unit->Process(block.data(), kUnitBlock, kChannels);
         ++at;
     };
     for (int i = 0; i < 200; ++i) // a few seconds in: lines full, tails ringing
@@ -161,7 +161,7 @@ void RunUnit(benchmark::State& state, const UnitRow& row, Setting setting)
         benchmark::DoNotOptimize(block.data());
     }
     state.counters["ns_per_frame"] = benchmark::Counter(
-        kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        kUnitBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The units of 22 busy sources, each with its own chain and its own stretch of the sound, as the main
@@ -173,8 +173,8 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
     constexpr int kSources = 22;
     const bool withRoom = state.range(0) != 0;
     ReverbRoom room(ReverbEnvironment::SewerPipe);
-    room.Prepare(kRate, kBlock);
-    std::vector<float> mix(kBlock * kChannels);
+    room.Prepare(kUnitRate, kUnitBlock);
+    std::vector<float> mix(kUnitBlock * kChannels);
     std::vector<std::vector<std::unique_ptr<EffectUnit>>> chains(kSources);
     for (auto& chain : chains)
     {
@@ -190,7 +190,7 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
         for (auto& unit : chain)
             SwitchOn(*unit);
     }
-    std::vector<float> block(kBlock * kChannels);
+    std::vector<float> block(kUnitBlock * kChannels);
     int at = 0;
     const auto next = [&]
     {
@@ -198,17 +198,17 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
         {
             LoadBlock(block, at + 37 * s);
             for (auto& unit : chains[static_cast<std::size_t>(s)])
-                unit->Process(block.data(), kBlock, kChannels);
+                unit->Process(block.data(), kUnitBlock, kChannels);
             if (withRoom)
             {
                 float* send = room.SendBus();
-                for (int f = 0; f < kBlock; ++f)
+                for (int f = 0; f < kUnitBlock; ++f)
                     send[f] += 0.5f * (block[2 * static_cast<std::size_t>(f)] +
                                        block[2 * static_cast<std::size_t>(f) + 1]);
             }
             benchmark::DoNotOptimize(block.data());
         }
-        if (withRoom) room.Render(mix.data(), kBlock, kChannels, static_cast<std::int64_t>(at) * kBlock);
+        if (withRoom) room.Render(mix.data(), kUnitBlock, kChannels, static_cast<std::int64_t>(at) * kUnitBlock);
         benchmark::DoNotOptimize(mix.data());
         ++at;
     };
@@ -217,7 +217,7 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
     for (auto _ : state)
         next();
     state.counters["of_block"] = benchmark::Counter(
-        kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        kUnitBlock / kUnitRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UnitsOf22BusySources)->ArgName("shared_room")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -226,18 +226,18 @@ BENCHMARK(BM_UnitsOf22BusySources)->ArgName("shared_room")->Arg(0)->Arg(1)->Unit
 void BM_SharedRoomBlock(benchmark::State& state)
 {
     ReverbRoom room(state.range(0) == 0 ? ReverbEnvironment::SewerPipe : ReverbEnvironment::Dizzy);
-    room.Prepare(kRate, kBlock);
+    room.Prepare(kUnitRate, kUnitBlock);
     const auto& sound = Sound();
     const int soundFrames = static_cast<int>(sound.size() / kChannels);
-    std::vector<float> mix(kBlock * kChannels);
+    std::vector<float> mix(kUnitBlock * kChannels);
     std::int64_t clock = 0;
     const auto next = [&]
     {
         float* send = room.SendBus();
-        for (int f = 0; f < kBlock; ++f)
+        for (int f = 0; f < kUnitBlock; ++f)
             send[f] = sound[static_cast<std::size_t>((clock + f) % soundFrames) * kChannels];
-        room.Render(mix.data(), kBlock, kChannels, clock);
-        clock += kBlock;
+        room.Render(mix.data(), kUnitBlock, kChannels, clock);
+        clock += kUnitBlock;
     };
     for (int i = 0; i < 200; ++i)
         next();
@@ -247,7 +247,7 @@ void BM_SharedRoomBlock(benchmark::State& state)
         benchmark::DoNotOptimize(mix.data());
     }
     state.counters["ns_per_frame"] = benchmark::Counter(
-        kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        kUnitBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SharedRoomBlock)->ArgName("dizzy")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -15,18 +15,18 @@ namespace wf
 {
 namespace
 {
-constexpr int kRate = 48000;
-constexpr int kBlock = 256;
+constexpr int kLimiterRate = 48000;
+constexpr int kLimiterBlock = 256;
 
 // One second of stereo: a bass, a mid tone and noise, scaled so that its largest value is `peak`.
 std::vector<float> Mix(float peak)
 {
-    std::vector<float> values(2 * kRate);
+    std::vector<float> values(2 * kLimiterRate);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    for (int f = 0; f < kRate; ++f)
+    for (int f = 0; f < kLimiterRate; ++f)
     {
-        const double t = static_cast<double>(f) / kRate;
+        const double t = static_cast<double>(f) / kLimiterRate;
         const double tone = std::sin(2.0 * M_PI * 55.0 * t) + 0.5 * std::sin(2.0 * M_PI * 220.0 * t);
         values[2 * f] = static_cast<float>(tone) + 0.4f * noise(random);
         values[2 * f + 1] = static_cast<float>(tone) + 0.4f * noise(random);
@@ -43,13 +43,13 @@ void RunBlocks(benchmark::State& state, float peak, bool limit)
 {
     const auto source = Mix(peak);
     MasterLimiter limiter;
-    limiter.Prepare(kRate);
-    std::vector<float> block(2 * kBlock);
+    limiter.Prepare(kLimiterRate);
+    std::vector<float> block(2 * kLimiterBlock);
     std::size_t at = 0;
     for (auto _ : state)
     {
         std::memcpy(block.data(), source.data() + at, sizeof(float) * block.size());
-        if (limit) limiter.Process(block.data(), kBlock, 2);
+        if (limit) limiter.Process(block.data(), kLimiterBlock, 2);
         benchmark::DoNotOptimize(block.data());
         benchmark::ClobberMemory();
         at = (at + block.size()) % (source.size() - block.size());
