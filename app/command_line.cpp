@@ -124,6 +124,9 @@ void AddOptions(CLI::App& cli, CommandLine& result)
     render->add_flag("--demo", result.render.demo, "Render the demonstration beat");
     render->add_option("--seconds", result.render.seconds, "Length to render in seconds")->check(Seconds(0.1, 3600.0));
     render->add_option("--out", result.render.out, "WAV file to write")->required()->check(NotEmpty("a file name"));
+    render->add_flag(
+        "--times", result.render.times,
+        "Print the seconds each phase took: start, screen build, frame loop, mix, writing, exit");
     AddBeatRenderOptions(*render, result.render);
     render->callback([&result] {
         result.render.requested = true;

@@ -27,6 +27,7 @@ struct CommandLine
         bool demo = false;   // the demonstration beat (the only beat this build renders)
         double seconds = 30.0;
         std::filesystem::path out;
+        bool times = false; // print where the time went, phase by phase
 
         // A saved beat instead of the demo: slot 1-36 of the data folder's store, or a beat file;
         // its length in whole loops instead of seconds, folded to loop seamlessly, with one WAV per

@@ -35,6 +35,9 @@ struct MainScreenContext
     RecordingServices* recording = nullptr;
     // False for an offline render, which nobody watches: no spectrum is analysed frame by frame.
     bool visualizers = true;
+    // False for an offline render, which plays no lead pad: the lead players carry silence, not the
+    // lead sounds (the longest of the bank), so none is read.
+    bool leadSounds = true;
 };
 
 // Builds the whole main screen, unattached: add it beneath a stage (or load it as screen 1) and run

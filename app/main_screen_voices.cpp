@@ -60,7 +60,7 @@ std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixe
     return voices;
 }
 
-std::array<Lead_Play*, 4> BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer)
+std::array<Lead_Play*, 4> BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer, bool withSounds)
 {
     std::array<Lead_Play*, 4> players{};
     for (int pad = 0; pad < 4; ++pad)
@@ -68,7 +68,10 @@ std::array<Lead_Play*, 4> BuildLeadPlayers(ScreenObject& parent, AudioMixer& mix
         auto& object = parent.AddChild<ScreenObject>(std::string(screen::kLeadPlayers[static_cast<std::size_t>(pad)]));
         auto& source = object.AddComponent<AudioSourceComponent>(mixer).Source();
         source.SetVolume(kStartVolume);
-        source.SetClip(LoadOrSilence(kLeadFolder, kLeadSounds[pad], mixer));
+        const std::string_view sound = kLeadSounds[static_cast<std::size_t>(pad)];
+        source.SetClip(withSounds ? LoadOrSilence(kLeadFolder, sound, mixer)
+                                  : AudioClip::Create(std::string(sound), 1, mixer.Channels(),
+                                                      static_cast<int>(mixer.SampleRate())));
         InstallVoiceEffectUnits(source);
         players[static_cast<std::size_t>(pad)] = &object.AddComponent<Lead_Play>();
     }

@@ -38,8 +38,9 @@ inline constexpr std::array<int, 3> kTailLimit = {24, 1, 3};
 std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixer);
 
 // Makes the four lead players (screen::kLeadPlayers) under parent, each with an audio source holding
-// its lead sound, the six effect units on it (switched off) and its Lead_Play.
-std::array<Lead_Play*, 4> BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer);
+// its lead sound (or, without `withSounds`, a silent clip of its name), the six effect units on it
+// (switched off) and its Lead_Play.
+std::array<Lead_Play*, 4> BuildLeadPlayers(ScreenObject& parent, AudioMixer& mixer, bool withSounds = true);
 
 // Gives the master transport its elements (the eighteen voices), its tempo and playWhenReady.
 void SetUpMasterTransport(SequencerDriver& driver, const std::array<Sequencer*, 18>& voices);

@@ -9,18 +9,19 @@
 #include "platform/audio/clip_loader.h"
 #include "platform/audio/offline_device.h"
 #include "platform/audio/wav_writer.h"
+#include "platform/data_folder.h"
+#include "platform/files.h"
 #include "platform/frame/frame_loop.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
-#include "platform/screen/button_view.h"
-#include "platform/screen/theme.h"
-#include "platform/data_folder.h"
-#include "platform/files.h"
 #include "platform/preference_store.h"
 #include "platform/preferences.h"
+#include "platform/screen/button_view.h"
+#include "platform/screen/theme.h"
 #include "store/beat_file.h"
 #include "store/beat_slots.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -34,9 +35,46 @@ namespace
 {
 constexpr double kSampleRate = 48000.0;
 constexpr int kChannels = 2;
-constexpr int kBlockFrames = 256;
+// The app's device plays 256 frames a block; the demo's taps fall on such a block's start.
+constexpr int kDeviceBlockFrames = 256;
 constexpr int kFramesPerSecond = 60;
 
+using Clock = std::chrono::steady_clock;
+// The process's start as near as the program can tell: its statics are made before main runs.
+const Clock::time_point kProcessStarted = Clock::now();
+
+double SecondsSince(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Adds the time from its making to its end to one phase of a render.
+class PhaseTimer
+{
+  public:
+    explicit PhaseTimer(double& phase) : _phase(phase), _from(Clock::now()) {}
+    ~PhaseTimer() { _phase += SecondsSince(_from); }
+    PhaseTimer(const PhaseTimer&) = delete;
+    PhaseTimer& operator=(const PhaseTimer&) = delete;
+
+  private:
+    double& _phase;
+    Clock::time_point _from;
+};
+
+// Adds the time sounds took to load while it lived to one phase.
+class SoundTimer
+{
+  public:
+    explicit SoundTimer(double& phase) : _phase(phase), _from(ClipLoader::LoadingSeconds()) {}
+    ~SoundTimer() { _phase += ClipLoader::LoadingSeconds() - _from; }
+    SoundTimer(const SoundTimer&) = delete;
+    SoundTimer& operator=(const SoundTimer&) = delete;
+
+  private:
+    double& _phase;
+    double _from;
+};
 
 // Builds the taps one after another, one a frame, from a starting frame.
 class TapList
@@ -82,8 +120,8 @@ bool AnyRowSounds(const MainScreenParts& parts)
 // device and manual frame loop; the renders play it.
 struct OfflineMainScreen
 {
-    explicit OfflineMainScreen(PreferenceStore& store)
-        : mixer(kSampleRate, kChannels, 1024), device(mixer, kBlockFrames),
+    OfflineMainScreen(PreferenceStore& store, int blockFrames)
+        : mixer(kSampleRate, kChannels, kRenderBlockFrames), device(mixer, blockFrames),
           loop(std::make_unique<ManualClock>(1.0 / kFramesPerSecond))
     {
         mixer.SetLimiterEnabled(true); // the same final mix the app plays
@@ -92,6 +130,7 @@ struct OfflineMainScreen
         context.mixer = &mixer;
         context.store = &store;
         context.visualizers = false;
+        context.leadSounds = false;
         screen = &stage.AdoptChild(BuildMainScreen(context));
         screen->Stretch();
         parts = FindMainScreenParts(*screen);
@@ -106,6 +145,31 @@ struct OfflineMainScreen
     ScreenObject stage{"Stage"};
     ScreenObject* screen = nullptr;
     MainScreenParts parts;
+};
+
+// The offline main screen of one render, its build and its teardown timed.
+class TimedScreen
+{
+  public:
+    TimedScreen(PreferenceStore& store, int blockFrames, RenderTimes& times) : _times(times)
+    {
+        PhaseTimer build(times.screenBuild);
+        SoundTimer sounds(times.screenSounds);
+        _screen = std::make_unique<OfflineMainScreen>(store, blockFrames);
+    }
+    ~TimedScreen()
+    {
+        PhaseTimer teardown(_times.exit);
+        _screen.reset();
+    }
+    TimedScreen(const TimedScreen&) = delete;
+    TimedScreen& operator=(const TimedScreen&) = delete;
+
+    OfflineMainScreen& operator*() const { return *_screen; }
+
+  private:
+    RenderTimes& _times;
+    std::unique_ptr<OfflineMainScreen> _screen;
 };
 
 std::vector<DemoTap> MakeDemoBeat()
@@ -138,6 +202,45 @@ std::vector<DemoTap> MakeDemoBeat()
     t.At(20 * kFramesPerSecond).Key(screen::kPads[0]);
     return taps;
 }
+// The final mix leaves the master limiter's look-ahead a few frames late: a file drops that many
+// frames at its start and renders as many past its end, so every hit lies where it was played.
+class PlayedMixWriter
+{
+public:
+    PlayedMixWriter(WavWriter& wav, OfflineAudioDevice& device, int latencyFrames)
+        : _wav(wav), _device(device), _latency(std::max(0, latencyFrames)), _toDrop(_latency)
+    {
+    }
+    // Writes the next frames that came out of the device; false once a write failed.
+    bool Write(const float* block, int frames)
+    {
+        const auto dropped = static_cast<int>(std::min<std::int64_t>(_toDrop, frames));
+        _toDrop -= dropped;
+        return dropped == frames ||
+               _wav.Write(block + static_cast<std::ptrdiff_t>(dropped) * kChannels, frames - dropped);
+    }
+    // Renders and writes the frames still inside the look-ahead: the end of what was played.
+    bool Finish(std::vector<float>& block)
+    {
+        const int blockFrames = static_cast<int>(block.size() / kChannels);
+        for (int left = _latency; left > 0 && _wav.IsOpen();)
+        {
+            const int n = std::min(left, blockFrames);
+            _device.RenderInto(block.data(), n);
+            if (!Write(block.data(), n))
+                return false;
+            left -= n;
+        }
+        return _wav.IsOpen();
+    }
+
+private:
+    WavWriter& _wav;
+    OfflineAudioDevice& _device;
+    int _latency;
+    std::int64_t _toDrop;
+};
+
 } // namespace
 
 const std::vector<DemoTap>& DemoBeat()
@@ -172,8 +275,9 @@ bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap)
 }
 
 RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
-                        const std::function<void(ScreenObject&, int)>& onFrame)
+                        const std::function<void(ScreenObject&, int)>& onFrame, int blockFrames)
 {
+    blockFrames = std::clamp(blockFrames, 1, kRenderBlockFrames);
     RenderReport report;
     WavWriter wav;
     if (!wav.Open(out, static_cast<int>(kSampleRate), kChannels))
@@ -182,13 +286,16 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
         return report;
     }
 
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = Clock::now();
+    RenderTimes& times = report.times;
     MemoryPreferenceStore store;
-    OfflineMainScreen offline(store);
+    const TimedScreen timed(store, blockFrames, times);
+    OfflineMainScreen& offline = *timed;
     ScreenObject& screen = *offline.screen;
     const MainScreenParts& parts = offline.parts;
     FrameLoop& loop = offline.loop;
     OfflineAudioDevice& device = offline.device;
+    PlayedMixWriter played(wav, device, offline.mixer.LatencyFrames());
     if (!AnyRowSounds(parts))
     {
         // Without a single sound the file would hold nothing but silence: keep the old one instead.
@@ -198,27 +305,36 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     }
 
     const auto total = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
-    std::vector<float> block(static_cast<std::size_t>(kBlockFrames * kChannels));
+    std::vector<float> block(static_cast<std::size_t>(blockFrames * kChannels));
     const auto& taps = DemoBeat();
     std::size_t nextTap = 0;
     std::int64_t rendered = 0;
     for (int frame = 0; rendered < total; ++frame)
     {
-        loop.RunFrame();
-        while (nextTap < taps.size() && taps[nextTap].frame <= frame)
-            PressDemoTap(screen, taps[nextTap++]);
-        if (onFrame)
-            onFrame(screen, frame);
-        // Audio up to the end of this frame, in whole device blocks.
-        const std::int64_t due = std::min(total, (static_cast<std::int64_t>(frame) + 1) *
-                                                     static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond);
+        {
+            PhaseTimer frameTime(times.frameLoop);
+            SoundTimer sounds(times.frameSounds);
+            loop.RunFrame();
+            while (nextTap < taps.size() && taps[nextTap].frame <= frame)
+                PressDemoTap(screen, taps[nextTap++]);
+            if (onFrame) onFrame(screen, frame);
+        }
+        // Audio up to the end of this frame, rounded up to whole blocks of the app's device as the
+        // demo has always been timed: the next frame's taps fall on the same audio frame whatever
+        // the mix's block size.
+        const std::int64_t frameEnd = (static_cast<std::int64_t>(frame) + 1) *
+                                      static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond;
+        const std::int64_t due =
+            std::min(total, (frameEnd + kDeviceBlockFrames - 1) / kDeviceBlockFrames * kDeviceBlockFrames);
         while (rendered < due)
         {
-            const auto n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, total - rendered));
-            device.RenderInto(block.data(), n);
-            for (int i = 0; i < n * kChannels; ++i)
-                report.peak = std::max(report.peak, std::abs(block[static_cast<std::size_t>(i)]));
-            if (!wav.Write(block.data(), n))
+            const auto n = static_cast<int>(std::min<std::int64_t>(blockFrames, due - rendered));
+            {
+                PhaseTimer mix(times.mix);
+                device.RenderInto(block.data(), n);
+            }
+            PhaseTimer writing(times.writing);
+            if (!played.Write(block.data(), n))
                 break; // a full disk: the rest would not fit either
             rendered += n;
         }
@@ -227,11 +343,20 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
         if (frame == kFramesPerSecond && parts.driver != nullptr && !parts.driver->IsPlaying())
             Log::Warning("Demo beat: the transport has not started after one second");
     }
+    if (wav.IsOpen())
+    {
+        PhaseTimer mix(times.mix);
+        played.Finish(block);
+    }
     report.clipped = wav.ClippedValues();
-    report.ok = wav.Close();
+    report.peak = wav.Peak();
+    {
+        PhaseTimer writing(times.writing);
+        report.ok = wav.Close();
+    }
     if (!report.ok)
         report.problem = wav.Problem();
-    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    report.wallSeconds = SecondsSince(started);
     report.frames = rendered;
     report.seconds = static_cast<double>(rendered) / kSampleRate;
     report.realTimeMultiple = report.wallSeconds > 0 ? report.seconds / report.wallSeconds : 0.0;
@@ -298,14 +423,23 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
         report.problem = wav.Problem();
         return false;
     }
-    OfflineMainScreen offline(store);
+    RenderTimes& times = report.times;
+    const int blockFrames = std::clamp(options.blockFrames, 1, kRenderBlockFrames);
+    const TimedScreen timed(store, blockFrames, times);
+    OfflineMainScreen& offline = *timed;
     const auto fail = [&](std::string problem)
     {
         report.problem = std::move(problem);
         wav.Abandon();
         return false;
     };
-    if (std::string problem = LoadBeat(offline, slot); !problem.empty()) return fail(problem);
+    std::string problem;
+    {
+        PhaseTimer frameTime(times.frameLoop);
+        SoundTimer sounds(times.frameSounds);
+        problem = LoadBeat(offline, slot);
+    }
+    if (!problem.empty()) return fail(problem);
     for (std::size_t v = 0; v < offline.parts.voices.size(); ++v)
         if (solo && kPlayingGroups[v / kRows] != *solo && offline.parts.voices[v] != nullptr)
             offline.parts.voices[v]->MuteInternal(true);
@@ -324,30 +458,46 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
     const double rounds = options.loopExact ? std::max(1.0, std::ceil(kRingSeconds / report.loopSeconds)) : 0.0;
     const auto start = static_cast<std::int64_t>(std::llround(rounds * loop));
     const auto end = std::max(start + 1, static_cast<std::int64_t>(std::llround(rounds * loop + length)));
-    std::vector<float> block(static_cast<std::size_t>(kBlockFrames * kChannels));
+    std::vector<float> block(static_cast<std::size_t>(blockFrames * kChannels));
+    PlayedMixWriter played(wav, offline.device, offline.mixer.LatencyFrames());
     std::int64_t rendered = 0;
     for (int frame = 0; rendered < end && wav.IsOpen(); ++frame)
     {
-        offline.loop.RunFrame();
+        {
+            PhaseTimer frameTime(times.frameLoop);
+            SoundTimer sounds(times.frameSounds);
+            offline.loop.RunFrame();
+        }
         const std::int64_t due = std::min(end, (static_cast<std::int64_t>(frame) + 1) *
                                                    static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond);
         while (rendered < due)
         {
             const std::int64_t until = rendered < start ? std::min(due, start) : due;
-            const auto n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, until - rendered));
-            offline.device.RenderInto(block.data(), n);
+            const auto n = static_cast<int>(std::min<std::int64_t>(blockFrames, until - rendered));
+            {
+                PhaseTimer mix(times.mix);
+                offline.device.RenderInto(block.data(), n);
+            }
             const bool kept = rendered >= start;
             rendered += n;
             if (!kept)
                 continue;
-            for (int i = 0; i < n * kChannels; ++i)
-                report.peak = std::max(report.peak, std::abs(block[static_cast<std::size_t>(i)]));
-            if (!wav.Write(block.data(), n))
+            PhaseTimer writing(times.writing);
+            if (!played.Write(block.data(), n))
                 break; // a full disk: the rest would not fit either
         }
     }
+    if (wav.IsOpen())
+    {
+        PhaseTimer mix(times.mix);
+        played.Finish(block);
+    }
     report.clipped = wav.ClippedValues();
-    report.ok = wav.Close();
+    report.peak = wav.Peak();
+    {
+        PhaseTimer writing(times.writing);
+        report.ok = wav.Close();
+    }
     if (!report.ok) report.problem = wav.Problem();
     report.frames = rendered - start;
     report.seconds = static_cast<double>(report.frames) / kSampleRate;
@@ -364,7 +514,23 @@ void PrintRender(const RenderReport& report, const std::string& what, const std:
                                    : "");
 }
 
-int RunBeatRender(const CommandLine::Render& options)
+// Prints where the time went, phase by phase; `whole` is the process's time so far.
+void PrintTimes(const RenderTimes& times, double whole)
+{
+    const double phases =
+        times.start + times.screenBuild + times.frameLoop + times.mix + times.writing + times.exit;
+    std::printf("Times in seconds:\n");
+    std::printf("  start, JUCE   %8.4f\n", times.start);
+    std::printf("  screen build  %8.4f  (loading sounds %.4f)\n", times.screenBuild, times.screenSounds);
+    std::printf("  frame loop    %8.4f  (loading sounds %.4f)\n", times.frameLoop, times.frameSounds);
+    std::printf("  mix           %8.4f\n", times.mix);
+    std::printf("  writing       %8.4f\n", times.writing);
+    std::printf("  exit          %8.4f\n", times.exit);
+    std::printf("  other         %8.4f\n", std::max(0.0, whole - phases));
+    std::printf("  whole         %8.4f\n", whole);
+}
+
+int RunBeatRender(const CommandLine::Render& options, RenderTimes& times)
 {
     BeatRenderOptions how;
     how.seconds = options.seconds;
@@ -384,6 +550,7 @@ int RunBeatRender(const CommandLine::Render& options)
         report = RenderBeatFile(*options.beat, how, options.out);
         what = options.beat->filename().string();
     }
+    times += report.times;
     if (!report.ok)
     {
         std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n", options.out.string().c_str(),
@@ -429,7 +596,9 @@ BeatRenderReport RenderSavedBeat(PreferenceStore& store, int slot, const BeatRen
     {
         const char* name = kStemNames[PlayingIndexOf(group)];
         BeatRenderReport stem;
-        if (error || !RenderPass(store, slot, options, group, options.stems / name, stem))
+        const bool written = !error && RenderPass(store, slot, options, group, options.stems / name, stem);
+        report.times += stem.times;
+        if (!written)
         {
             report.ok = false;
             report.problem = std::string("the stem ") + name +
@@ -464,18 +633,46 @@ BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRen
     return RenderSavedBeat(store, beat_slots::kFirst, options, out);
 }
 
+RenderTimes& RenderTimes::operator+=(const RenderTimes& other)
+{
+    start += other.start;
+    screenBuild += other.screenBuild;
+    screenSounds += other.screenSounds;
+    frameLoop += other.frameLoop;
+    frameSounds += other.frameSounds;
+    mix += other.mix;
+    writing += other.writing;
+    exit += other.exit;
+    return *this;
+}
+
 int RunRenderCommand(const CommandLine::Render& options)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    if (!options.demo) return RunBeatRender(options);
-    const RenderReport report = RenderDemo(options.seconds, options.out);
-    if (!report.ok)
+    RenderTimes times;
+    int code = 0;
+    Clock::time_point ending;
     {
-        std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n", options.out.string().c_str(),
-                     report.problem.c_str());
-        return 1;
+        juce::ScopedJuceInitialiser_GUI juce;
+        times.start = SecondsSince(kProcessStarted);
+        if (options.demo)
+        {
+            const RenderReport report = RenderDemo(options.seconds, options.out);
+            times += report.times;
+            if (report.ok)
+                PrintRender(report, "the demo beat", options.out);
+            else
+            {
+                std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n",
+                             options.out.string().c_str(), report.problem.c_str());
+                code = 1;
+            }
+        }
+        else
+            code = RunBeatRender(options, times);
+        ending = Clock::now();
     }
-    PrintRender(report, "the demo beat", options.out);
-    return 0;
+    times.exit += SecondsSince(ending);
+    if (options.times) PrintTimes(times, SecondsSince(kProcessStarted));
+    return code;
 }
 } // namespace wf

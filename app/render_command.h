@@ -17,6 +17,21 @@ namespace wf
 class PreferenceStore;
 class ScreenObject;
 
+// Where a render's time went, in seconds of a steady clock; `wubforge render --times` prints them.
+struct RenderTimes
+{
+    double start = 0.0;        // from the process's start to the render's first step (JUCE's start-up)
+    double screenBuild = 0.0;  // building the main screen offline
+    double screenSounds = 0.0; // of which loading its sounds
+    double frameLoop = 0.0;    // frames run and taps pressed, the beat loaded into the screen included
+    double frameSounds = 0.0;  // of which loading the beat's sounds
+    double mix = 0.0;          // the offline device rendering the final mix
+    double writing = 0.0;      // converting and writing the WAV, its sync and rename
+    double exit = 0.0;         // the screen taken down and JUCE shut down
+
+    RenderTimes& operator+=(const RenderTimes& other);
+};
+
 struct RenderReport
 {
     bool ok = false;
@@ -27,6 +42,7 @@ struct RenderReport
     float peak = 0.0f;         // largest absolute value of the mix
     std::int64_t clipped = 0;  // values beyond full scale, clamped in the file
     std::string problem;       // why nothing was saved (empty when ok); the old file is then kept
+    RenderTimes times;
 };
 
 // The demonstration beat's taps, in order, at the frame they happen (60 frames per second):
@@ -41,13 +57,19 @@ struct DemoTap
 };
 const std::vector<DemoTap>& DemoBeat();
 
+// The most frames a render mixes at a time: all of one frame's audio (800 at 60 frames a second)
+// in one block. The file is the same for any block size, since the voices are exact to the sample.
+inline constexpr int kRenderBlockFrames = 1024;
+
 // Presses one tap on a built main screen; false (with a log line) when its key is missing or hidden.
 bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap);
 
-// Renders `seconds` of the demonstration beat into out (sample rate 48000, stereo, blocks of 256).
-// onFrame, when given, runs after every frame (tests and benchmarks look at the screen there).
+// Renders `seconds` of the demonstration beat into out (sample rate 48000, stereo), mixing at most
+// blockFrames (1 to kRenderBlockFrames) at a time. onFrame, when given, runs after every frame (tests
+// and benchmarks look at the screen there).
 RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
-                        const std::function<void(ScreenObject& mainScreen, int frame)>& onFrame = {});
+                        const std::function<void(ScreenObject& mainScreen, int frame)>& onFrame = {},
+                        int blockFrames = kRenderBlockFrames);
 
 // ---- Rendering a saved beat ------------------------------------------------------------------------
 // The beat is loaded into the real main screen as the saved-beats panel loads it, and plays from its
@@ -63,6 +85,7 @@ struct BeatRenderOptions
     bool loopExact = false;
     // When given: drums.wav, bass.wav and samples.wav there, each one group alone, sample-aligned.
     std::filesystem::path stems;
+    int blockFrames = kRenderBlockFrames; // the most frames mixed at a time (1 to kRenderBlockFrames)
 };
 inline constexpr double kMaxRenderSeconds = 3600.0;
 

@@ -68,10 +68,11 @@ void BM_MixBlockClipSources(benchmark::State& state)
 }
 BENCHMARK(BM_MixBlockClipSources);
 
-// Eighteen voices, each firing every step with two tails sounding (hits of 2.9 steps, 240 bpm).
+// Eighteen voices, each firing every step with two tails sounding (hits of 2.9 steps, 240 bpm), or
+// playing an empty pattern: stepping on in silence.
 struct BusyVoices
 {
-    BusyVoices()
+    explicit BusyVoices(bool silent = false)
     {
         const auto clip = ToneClip();
         std::vector<float> values(static_cast<std::size_t>(3000 * 29 / 10) * 2);
@@ -88,7 +89,7 @@ struct BusyVoices
             settings.maxBackBufferSize = 2;
             auto& voice = object.AddComponent<Sequencer>(settings);
             for (auto& step : voice.sequence)
-                step = true;
+                step = !silent;
             voices.push_back(&voice);
         }
         loop.RunFrames(2);
@@ -151,6 +152,23 @@ void BM_FinalMixBlock18FadingVoices(benchmark::State& state)
     Report(state, seconds, frames);
 }
 BENCHMARK(BM_FinalMixBlock18FadingVoices);
+
+// The same voices playing with nothing to sound: each still steps on, at next to no cost.
+void BM_FinalMixBlock18SilentVoices(benchmark::State& state)
+{
+    BusyVoices silent(true);
+    std::vector<float> block(kBlock * 2);
+    std::int64_t frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        silent.device.RenderInto(block.data(), kBlock);
+        benchmark::DoNotOptimize(block.data());
+        frames += kBlock;
+    }
+    Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), frames);
+}
+BENCHMARK(BM_FinalMixBlock18SilentVoices);
 
 void BM_OfflineRender60s18BusyVoices(benchmark::State& state)
 {

@@ -238,6 +238,8 @@ bool GrooveboxEngine::GiveNextRowSound()
     const std::string& name = _rowSoundsToGive[PlayingIndexOf(group)][static_cast<std::size_t>(row)];
     Sequencer* voice = VoicesOf(group)[static_cast<std::size_t>(row)];
     if (name.empty() || voice == nullptr) return false; // the row keeps its sound
+    // A row that already plays this sound keeps it: no file read, and a hit sounding goes on untouched.
+    if (voice->clip != nullptr && voice->clip->Name() == name) return false;
     std::shared_ptr<const AudioClip> clip = LoadCatalogSound(FolderOf(group), name);
     if (clip == nullptr)
     {

@@ -80,7 +80,7 @@ Routine Sequencer::Init()
     _fadeFrames = std::max(1, static_cast<int>(std::lround(_sampleRate * kClickFadeSeconds)));
     EnsureTailRoom();
     source.SetVolume(0.0f);
-    source.SetCallback([this](float* data, int frames, int channels) { Render(data, frames, channels); });
+    source.SetCallback([this](float* data, int frames, int channels) { return Render(data, frames, channels); });
 
     if (!clip)
     {
@@ -546,16 +546,16 @@ void Sequencer::OnDestroy()
 
 // ---- audio thread ----
 
-void Sequencer::Render(float* data, int frames, int channels) noexcept
+bool Sequencer::Render(float* data, int frames, int channels) noexcept
 {
     AudioTryLockGuard guard(_stateLock);
     if (!guard.Owns())
-        return;
-    RenderVoice(data, frames, channels);
-    RenderReleases(data, frames, channels);
+        return false;
+    const bool voice = RenderVoice(data, frames, channels);
+    return RenderReleases(data, frames, channels) || voice;
 }
 
-void Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
+bool Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
 {
     const bool playing = IsPlaying();
     const bool muted = isMuted.load(std::memory_order_relaxed);
@@ -568,9 +568,7 @@ void Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
     if (!playing)
     {
         // Paused: what sounded fades out, then holds still until the voice goes on.
-        if (LiveSounding())
-            RenderSounding(data, 0, frames, channels);
-        return;
+        return LiveSounding() && RenderSounding(data, 0, frames, channels);
     }
 
     const std::int64_t blockStart = _audioSource->Mixer().ClockFrames();
@@ -588,10 +586,11 @@ void Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
     if (double seek = _newPercentage.load(); seek > -1.0)
     {
         Seek(seek, tick, signature);
-        return;
+        return false;
     }
     SkipOverdueSteps(blockStart, tick, signature);
 
+    bool wrote = false;
     for (int f = 0; f < frames;)
     {
         const int step = FirstStepFrame(blockStart, _nextTick, f, frames);
@@ -599,7 +598,7 @@ void Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
         if (!muted || LiveSounding())
         {
             const int end = std::min(step + 1, frames);
-            RenderSounding(data, f, end, channels);
+            wrote = RenderSounding(data, f, end, channels) || wrote;
             if (!muted)
                 _progress.store(tick * CurrentStep() + (end - 1), std::memory_order_relaxed);
         }
@@ -612,6 +611,7 @@ void Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
         FireStep(tick, signature);
         f = step + 1;
     }
+    return wrote;
 }
 
 double Sequencer::StepFrames(int tempo) const noexcept
@@ -638,8 +638,9 @@ void Sequencer::SkipOverdueSteps(std::int64_t blockStart, double tick, int signa
     _currentStep.store(static_cast<int>(passed % signature) + 1, std::memory_order_relaxed);
 }
 
-void Sequencer::RenderSounding(float* data, int from, int to, int channels) noexcept
+bool Sequencer::RenderSounding(float* data, int from, int to, int channels) noexcept
 {
+    const bool adds = _tailCount > 0 || _index.IsReading();
     float* out = data + static_cast<std::ptrdiff_t>(from) * channels;
     // Tails, oldest first; a tail that ends leaves the list at once, keeping the order of the rest.
     int kept = 0;
@@ -653,6 +654,7 @@ void Sequencer::RenderSounding(float* data, int from, int to, int channels) noex
 
     if (_index.IsReading() && !_index.AddTo(out, to - from, channels))
         _index.Clear();
+    return adds;
 }
 
 void Sequencer::FadeSounding(float level) noexcept
@@ -704,14 +706,16 @@ void Sequencer::ReleaseSounding() noexcept
     _tailCount = 0;
 }
 
-void Sequencer::RenderReleases(float* data, int frames, int channels) noexcept
+bool Sequencer::RenderReleases(float* data, int frames, int channels) noexcept
 {
+    bool wrote = false;
     int kept = 0;
     for (int i = 0; i < _releaseCount; ++i)
     {
         ReleasedHit released = _releases[static_cast<std::size_t>(i)];
         if (released.from < frames)
         {
+            wrote = true;
             const bool reading = released.reader.AddTo(data + static_cast<std::ptrdiff_t>(released.from) * channels,
                                                        frames - released.from, channels);
             if (!reading || released.reader.IsSilent())
@@ -721,6 +725,7 @@ void Sequencer::RenderReleases(float* data, int frames, int channels) noexcept
         _releases[static_cast<std::size_t>(kept++)] = released;
     }
     _releaseCount = kept;
+    return wrote;
 }
 
 void Sequencer::MoveHitToBackBuffer(int from) noexcept

@@ -12,6 +12,9 @@
 // Nothing the transport does clicks: the callback fades the sound out over kClickFadeSeconds, sample
 // by sample, at a stop, pause, mute, change of sound, seek or cut hit, and back in at a resume or
 // unmute; the source is paused or stopped only once that fade is over.
+//
+// A voice with no hit, tail or fade sounding writes nothing and tells its source so: the source then
+// skips the block (no clearing, effects or mixing) while the step clock moves on exactly as before.
 #pragma once
 
 #include "engine/sequencer_base.h"
@@ -194,10 +197,10 @@ private:
     void EnsureTailRoom();
     void ReleaseRetiredClipData();
 
-    // Audio thread.
-    void Render(float* data, int frames, int channels) noexcept;
-    void RenderVoice(float* data, int frames, int channels) noexcept;
-    void RenderSounding(float* data, int from, int to, int channels) noexcept;
+    // Audio thread. The renders add into `data` and return whether they added anything.
+    bool Render(float* data, int frames, int channels) noexcept;
+    bool RenderVoice(float* data, int frames, int channels) noexcept;
+    bool RenderSounding(float* data, int from, int to, int channels) noexcept;
     void MoveHitToBackBuffer(int from) noexcept;
     void FireStep(double tick, int signature) noexcept;
     void StartHit() noexcept;
@@ -209,7 +212,7 @@ private:
     bool LiveSounding() const noexcept;
     void Release(const ClipReader& reader, int from) noexcept;
     void ReleaseSounding() noexcept;
-    void RenderReleases(float* data, int frames, int channels) noexcept;
+    bool RenderReleases(float* data, int frames, int channels) noexcept;
 
     std::shared_ptr<AudioSource> _audioSource;
     AudioLock _stateLock;

@@ -16,8 +16,10 @@ class EffectChain;
 class EffectUnit;
 
 // The units a voice's source carries, one of each kind, all switched off, in the order the sound
-// passes them: high-pass, low-pass, distortion, chorus, echo, reverb (the room last, so it holds the
-// echoes too). For the screen layout; false when the chain had no room for all six.
+// passes them: high-pass, low-pass, distortion, chorus, echo, then the reverb, the voice's send into
+// the mixer's shared room of its environment after the source's volume and pan (so the room holds the
+// echoes too, and a muted row's room dies out). For the screen layout; false when the chain had no
+// room for all six.
 bool InstallVoiceEffectUnits(AudioSource& source);
 
 class VoiceEffects

@@ -16,6 +16,9 @@ namespace wf
 {
 namespace
 {
+// Pieces at least this large are handed to the disk as soon as they are written.
+constexpr std::size_t kWritebackBytes = 256 * 1024;
+
 std::string Quoted(std::string_view name)
 {
     std::string out = "\"";
@@ -310,6 +313,13 @@ bool SafeFileWriter::Write(std::span<const uint8_t> bytes)
         done += static_cast<size_t>(written);
     }
     _size += bytes.size();
+#ifdef __linux__
+    // A large piece (a render's or a recording's) starts on its way to the disk at once, so the sync
+    // at Commit waits for little more than the last piece rather than the whole file.
+    if (bytes.size() >= kWritebackBytes)
+        ::sync_file_range(_fd, static_cast<off_t>(_size - bytes.size()), static_cast<off_t>(bytes.size()),
+                          SYNC_FILE_RANGE_WRITE);
+#endif
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_mixer.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/effects/reverb_room.h"
 #include "platform/audio/mix_tap.h"
 #include "platform/log.h"
 
@@ -15,6 +16,9 @@ AudioMixer::AudioMixer(double sampleRate, int channels, int maxBlockFrames)
       _maxBlockFrames(std::max(16, maxBlockFrames))
 {
     _limiter.Prepare(_sampleRate.load());
+    for (std::size_t room = 0; room < _rooms.size(); ++room)
+        _rooms[room] = std::make_unique<ReverbRoom>(static_cast<ReverbEnvironment>(room));
+    PrepareRooms();
 }
 
 AudioMixer::~AudioMixer()
@@ -30,8 +34,23 @@ void AudioMixer::Prepare(double sampleRate, int channels, int maxBlockFrames)
     _channels.store(std::max(1, channels), std::memory_order_relaxed);
     _maxBlockFrames.store(std::max(16, maxBlockFrames), std::memory_order_relaxed);
     _limiter.Prepare(SampleRate());
+    PrepareRooms();
     for (int i = 0; i < _sourceCount; ++i)
         _sources[static_cast<std::size_t>(i)]->PrepareForMixer(SampleRate(), Channels(), MaxBlockFrames());
+}
+
+void AudioMixer::PrepareRooms()
+{
+    for (auto& room : _rooms)
+        room->Prepare(SampleRate(), MaxBlockFrames());
+    _soundingRooms.store(0, std::memory_order_relaxed);
+    _fedRooms = 0;
+}
+
+float* AudioMixer::RoomBus(int room) noexcept
+{
+    _fedRooms |= 1u << room;
+    return _rooms[static_cast<std::size_t>(room)]->SendBus();
 }
 
 void AudioMixer::Render(float* out, int frames) noexcept
@@ -57,10 +76,19 @@ void AudioMixer::RenderPiece(float* out, int frames, int channels) noexcept
         const double rate = SampleRate();
         for (int i = 0; i < _sourceCount; ++i)
             _sources[static_cast<std::size_t>(i)]->MixInto(out, frames, channels, rate);
+        // The rooms answer what the sources sent them, after the sources; a room that sleeps with
+        // nothing sent to it is not even asked.
+        const auto clock = _clockFrames.load(std::memory_order_relaxed);
+        const unsigned due = _fedRooms | _soundingRooms.load(std::memory_order_relaxed);
+        unsigned sounding = 0;
+        for (std::size_t room = 0; room < _rooms.size(); ++room)
+            if ((due & (1u << room)) != 0 && _rooms[room]->Render(out, frames, channels, clock))
+                sounding |= 1u << room;
+        _soundingRooms.store(sounding, std::memory_order_relaxed);
+        _fedRooms = 0;
         // Before the taps: what is recorded is what is heard.
         if (_limiterOn.load(std::memory_order_relaxed))
             _limiter.Process(out, frames, channels);
-        const auto clock = _clockFrames.load(std::memory_order_relaxed);
         for (int i = 0; i < _tapCount; ++i)
             _taps[static_cast<std::size_t>(i)]->OnMix(out, frames, channels, clock);
     }

@@ -1,19 +1,24 @@
 // The final mix: per block, every playing source's clip and callback, then its effect chain, then its
-// volume and pan, summed; then the final-mix taps; then the audio clock moves on by the block.
+// volume and pan, summed (and sent to its reverb's room); then the shared rooms, one per reverb
+// environment, add their wet sound; then the master limiter, the final-mix taps, and the audio clock
+// moves on by the block. Two rows in one room cost one room; a room that has died away sleeps.
 // A device (real or offline) calls Render on its audio thread; everything else is for the UI thread.
 #pragma once
 
 #include "platform/audio/audio_lock.h"
+#include "platform/audio/effects/reverb_environments.h"
 #include "platform/audio/master_limiter.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace wf
 {
 class AudioSource;
 class MixTap;
+class ReverbRoom;
 
 class AudioMixer
 {
@@ -27,8 +32,8 @@ public:
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
-    // UI thread (a device about to start): changes the output format and re-sizes every source and
-    // effect unit for it. Waits for a block in progress to end.
+    // UI thread (a device about to start): changes the output format and re-sizes every source, effect
+    // unit and room for it (the rooms start empty). Waits for a block in progress to end.
     void Prepare(double sampleRate, int channels, int maxBlockFrames);
     // Any thread: the output format.
     double SampleRate() const noexcept { return _sampleRate.load(std::memory_order_relaxed); }
@@ -52,15 +57,24 @@ public:
     // measurements of single sources see their exact values; the app turns it on).
     void SetLimiterEnabled(bool enabled) noexcept { _limiterOn.store(enabled, std::memory_order_relaxed); }
     bool LimiterEnabled() const noexcept { return _limiterOn.load(std::memory_order_relaxed); }
+    // UI thread: how late the final mix comes out of the limiter's look-ahead (0 while it is off), so a
+    // file of the mix can start that much later and keep every hit where it was played.
+    int LatencyFrames() const noexcept { return LimiterEnabled() ? _limiter.LatencyFrames() : 0; }
 
     // UI thread: sources currently in the mix.
     int SourceCount() const { return _sourceCount; }
+    // Any thread: the shared rooms that sounded in the last block, one bit per environment in the
+    // order of ReverbEnvironment (bit 0 Dizzy .. bit 6 Bathroom); the others slept, at no cost.
+    unsigned SoundingRooms() const noexcept { return _soundingRooms.load(std::memory_order_relaxed); }
 
 private:
     friend class AudioSource;
     bool Attach(AudioSource* source);
     void Detach(AudioSource* source);
+    void PrepareRooms();
     void RenderPiece(float* out, int frames, int channels) noexcept;
+    // Audio thread, while the sources of a block are mixed: the send bus of room `room` (0 .. 6).
+    float* RoomBus(int room) noexcept;
 
     AudioLock _lock; // guards the source and tap lists and the format
     std::array<AudioSource*, kMaxSources> _sources{};
@@ -74,5 +88,9 @@ private:
     std::atomic<std::int64_t> _clockFrames{0};
     std::atomic<bool> _limiterOn{false};
     MasterLimiter _limiter; // audio thread only, but for Prepare under the lock
+    // One room per environment, in the order of ReverbEnvironment: audio thread only, but for Prepare.
+    std::array<std::unique_ptr<ReverbRoom>, kReverbEnvironmentCount> _rooms;
+    std::atomic<unsigned> _soundingRooms{0};
+    unsigned _fedRooms = 0; // audio thread: the rooms sent to in the block being mixed
 };
 } // namespace wf

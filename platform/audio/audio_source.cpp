@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/effects/reverb.h"
 #include "platform/audio/mix_kernels.h"
 #include "platform/juce_pch.h"
 
@@ -18,6 +19,7 @@ void AudioSource::PrepareForMixer(double sampleRate, int channels, int maxFrames
 {
     AudioLockGuard guard(_lock);
     _block.assign(static_cast<std::size_t>(maxFrames) * static_cast<std::size_t>(channels), 0.0f);
+    _dirtyValues = 0;
     _chain.Prepare(sampleRate, channels, maxFrames);
 }
 
@@ -116,6 +118,41 @@ void AudioSource::SetTimeFrames(std::int64_t frames)
     _position.store(frame, std::memory_order_relaxed);
 }
 
+namespace
+{
+// Adds the middle of an interleaved block (the mean of left and right, or the one channel) into a
+// room's send bus, the channel gains moving from `from` to `to` across the block.
+void SendInto(float* bus, const float* block, int frames, int channels, const float from[2],
+              const float to[2]) noexcept
+{
+    if (bus == nullptr)
+        return;
+    const auto step = static_cast<std::size_t>(channels);
+    const float frameShare = 1.0f / static_cast<float>(frames);
+    if (channels == 1)
+    {
+        for (int f = 0; f < frames; ++f)
+            bus[f] += block[f] * (from[0] + (to[0] - from[0]) * static_cast<float>(f + 1) * frameShare);
+        return;
+    }
+    const float left = 0.5f * from[0], right = 0.5f * from[1];
+    const float toLeft = 0.5f * to[0] - left, toRight = 0.5f * to[1] - right;
+    if (toLeft == 0.0f && toRight == 0.0f)
+    {
+        for (int f = 0; f < frames; ++f)
+            bus[f] += block[step * static_cast<std::size_t>(f)] * left +
+                      block[step * static_cast<std::size_t>(f) + 1] * right;
+        return;
+    }
+    for (int f = 0; f < frames; ++f)
+    {
+        const float t = static_cast<float>(f + 1) * frameShare;
+        bus[f] += block[step * static_cast<std::size_t>(f)] * (left + toLeft * t) +
+                  block[step * static_cast<std::size_t>(f) + 1] * (right + toRight * t);
+    }
+}
+} // namespace
+
 void AudioSource::MixInto(float* mix, int frames, int channels, double outputRate) noexcept
 {
     const auto state = _playState.load(std::memory_order_acquire);
@@ -131,19 +168,27 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
         return;
     }
 
+    // The block is left silent after every block that sounded, so a silent block needs no clearing.
     float* block = _block.data();
-    const auto values = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
-    juce::FloatVectorOperations::clear(block, static_cast<int>(values));
-
-    if (_reader.Frames() > 0 && !RenderClip(block, frames, channels, outputRate))
+    if (_dirtyValues > 0)
     {
-        // The clip reached its end: the source stops, unless a Play or Stop came in meanwhile.
-        auto expected = state;
-        _playState.compare_exchange_strong(expected, state & ~1u, std::memory_order_acq_rel);
+        juce::FloatVectorOperations::clear(block, static_cast<int>(_dirtyValues));
+        _dirtyValues = 0;
     }
-    if (_callback)
-        _callback(block, frames, channels);
-    _chain.Process(block, frames, channels);
+    bool sounding = false;
+    if (_reader.Frames() > 0)
+    {
+        if (!RenderClip(block, frames, channels, outputRate))
+        {
+            // The clip reached its end: the source stops, unless a Play or Stop came in meanwhile.
+            auto expected = state;
+            _playState.compare_exchange_strong(expected, state & ~1u, std::memory_order_acq_rel);
+        }
+        sounding = true;
+    }
+    if (_callback && _callback(block, frames, channels))
+        sounding = true;
+    sounding = _chain.Process(block, frames, channels, sounding);
 
     // Volume and balance, ramped across the block when they changed while playing.
     const float volume = Volume();
@@ -154,34 +199,60 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
         target[0] = volume * (pan > 0.0f ? 1.0f - pan : 1.0f);
         target[1] = volume * (pan < 0.0f ? 1.0f + pan : 1.0f);
     }
+    const Reverb* send = _chain.Send();
+    const int room = send != nullptr && send->IsEnabled() ? send->Room() : -1;
     if (!_wasMixed)
     {
+        // A source that starts (or comes back) sounds, and sends, at its gains at once.
         _lastGain[0] = target[0];
         _lastGain[1] = target[1];
+        _sendRoom = room;
     }
+    if (sounding)
+    {
+        _dirtyValues = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+        AddInto(mix, block, frames, channels, target, volume);
+        SendToRooms(block, frames, channels, target, room);
+    }
+    // A silent block moves the gains on all the same, as mixing its silence would have.
+    _lastGain[0] = target[0];
+    _lastGain[1] = target[1];
+    _sendRoom = room;
+    _wasMixed = true;
+}
+
+void AudioSource::AddInto(float* mix, const float* block, int frames, int channels, const float target[2],
+                          float volume) noexcept
+{
+    const auto values = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
     const bool ramp = _lastGain[0] != target[0] || _lastGain[1] != target[1];
     if (!ramp && (channels == 1 || (channels == 2 && target[0] == target[1])))
     {
         AddScaledInto(mix, block, target[0], static_cast<int>(values));
+        return;
     }
-    else
+    for (int f = 0; f < frames; ++f)
     {
-        for (int f = 0; f < frames; ++f)
-        {
-            const float t = ramp ? static_cast<float>(f + 1) / static_cast<float>(frames) : 1.0f;
-            const float gainLeft = _lastGain[0] + (target[0] - _lastGain[0]) * t;
-            const float gainRight = _lastGain[1] + (target[1] - _lastGain[1]) * t;
-            const auto base = static_cast<std::size_t>(f) * static_cast<std::size_t>(channels);
-            mix[base] += block[base] * gainLeft;
-            if (channels >= 2)
-                mix[base + 1] += block[base + 1] * gainRight;
-            for (int c = 2; c < channels; ++c)
-                mix[base + static_cast<std::size_t>(c)] += block[base + static_cast<std::size_t>(c)] * volume;
-        }
+        const float t = ramp ? static_cast<float>(f + 1) / static_cast<float>(frames) : 1.0f;
+        const float gainLeft = _lastGain[0] + (target[0] - _lastGain[0]) * t;
+        const float gainRight = _lastGain[1] + (target[1] - _lastGain[1]) * t;
+        const auto base = static_cast<std::size_t>(f) * static_cast<std::size_t>(channels);
+        mix[base] += block[base] * gainLeft;
+        if (channels >= 2)
+            mix[base + 1] += block[base + 1] * gainRight;
+        for (int c = 2; c < channels; ++c)
+            mix[base + static_cast<std::size_t>(c)] += block[base + static_cast<std::size_t>(c)] * volume;
     }
-    _lastGain[0] = target[0];
-    _lastGain[1] = target[1];
-    _wasMixed = true;
+}
+
+void AudioSource::SendToRooms(const float* block, int frames, int channels, const float target[2], int room) noexcept
+{
+    constexpr float kNothing[2] = {0.0f, 0.0f};
+    // The old room hears the sound fade out of it; its tail rings on.
+    if (_sendRoom >= 0 && _sendRoom != room)
+        SendInto(_mixer.RoomBus(_sendRoom), block, frames, channels, _lastGain, kNothing);
+    if (room >= 0)
+        SendInto(_mixer.RoomBus(room), block, frames, channels, _sendRoom == room ? _lastGain : kNothing, target);
 }
 
 bool AudioSource::RenderClip(float* block, int frames, int channels, double outputRate) noexcept

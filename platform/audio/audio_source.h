@@ -1,5 +1,8 @@
 // An audio source: plays a clip, or runs a per-block callback that writes a voice's signal, through
-// its effect chain, volume and stereo pan into the final mix of its mixer.
+// its effect chain, volume and stereo pan into the final mix of its mixer, and, while its reverb is
+// on, after volume and pan into the mixer's shared room of the reverb's environment (the wet sound of
+// a panned source is not panned: the room hears the middle of the source). A playing source whose
+// callback wrote nothing and whose units no longer ring costs no clearing, effects or mixing.
 // Every operation here is for the UI thread unless it says otherwise. Volume, pitch, pan and the
 // transport flags are atomics picked up from the next block; clip, callback and chain are swapped under
 // the source's lock, which the audio thread only try-locks (a busy lock leaves the source silent for
@@ -24,8 +27,9 @@ class AudioMixer;
 class AudioSource
 {
 public:
-    // Adds to the interleaved block of the source (frames × channels values); audio thread.
-    using Callback = std::function<void(float* interleaved, int frames, int channels)>;
+    // Adds to the interleaved block of the source (frames × channels values) and says whether it added
+    // anything; false promises the block is as it was. Audio thread.
+    using Callback = std::function<bool(float* interleaved, int frames, int channels)>;
 
     // Joins the mixer's final mix; the source must not outlive the mixer.
     explicit AudioSource(AudioMixer& mixer);
@@ -93,6 +97,13 @@ private:
     void MixInto(float* mix, int frames, int channels, double outputRate) noexcept;
     // Audio thread: adds the clip's next block into `block`; false once a clip that does not loop ended.
     bool RenderClip(float* block, int frames, int channels, double outputRate) noexcept;
+    // Audio thread: adds the rendered block at its channel gains (`volume` for channels past two) into
+    // the mix, ramped from the last block's gains.
+    void AddInto(float* mix, const float* block, int frames, int channels, const float target[2],
+                 float volume) noexcept;
+    // Audio thread: sends the rendered block at its channel gains to the room of `room` (−1 none),
+    // fading out of the room it sent to last block if that was another.
+    void SendToRooms(const float* block, int frames, int channels, const float target[2], int room) noexcept;
 
     AudioMixer& _mixer;
     AudioLock _lock; // guards _samples, _reader, _clipFrequency, _callback, _chain and _block
@@ -122,5 +133,7 @@ private:
     // Audio thread only.
     float _lastGain[2] = {0.0f, 0.0f};
     bool _wasMixed = false;
+    std::size_t _dirtyValues = 0; // values of _block written since it was last cleared
+    int _sendRoom = -1;           // the room sent to in the last block, −1 none
 };
 } // namespace wf

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -21,6 +23,9 @@ std::mutex& FolderMutex()
     return mutex;
 }
 
+// Nanoseconds spent in LoadWav, for the render's account of its time.
+std::atomic<std::int64_t> gLoadingNanoseconds{0};
+
 std::filesystem::path& ChosenFolder()
 {
     static std::filesystem::path folder;
@@ -33,6 +38,20 @@ bool IsPlainName(std::string_view name)
         name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos)
         return false;
     return true;
+}
+
+// The file's audio as a clip in the output's format.
+std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string name, double sampleRate,
+                                int channels, double maxSeconds)
+{
+    auto audio = ReadWavFile(file, maxSeconds);
+    if (!audio) return nullptr;
+    // A file already in the output's format (the bank's sounds are) becomes the clip's values as read.
+    std::vector<float> values = std::move(audio->values);
+    if (audio->channels != channels) values = ConvertChannels(values, audio->channels, channels);
+    if (audio->sampleRate != sampleRate) values = Resample(values, channels, audio->sampleRate, sampleRate);
+    return AudioClip::FromValues(std::move(name), std::move(values), channels,
+                                 static_cast<int>(std::lround(sampleRate)));
 }
 } // namespace
 
@@ -93,15 +112,19 @@ std::shared_ptr<AudioClip> ClipLoader::LoadBuiltIn(std::string_view resourcePath
     return LoadBuiltIn(resourcePath, output.SampleRate(), output.Channels());
 }
 
+double ClipLoader::LoadingSeconds()
+{
+    return static_cast<double>(gLoadingNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
+}
+
 std::shared_ptr<AudioClip> ClipLoader::LoadWav(const std::filesystem::path& file, std::string name,
                                                double sampleRate, int channels, double maxSeconds)
 {
-    auto audio = ReadWavFile(file, maxSeconds);
-    if (!audio)
-        return nullptr;
-    auto values = ConvertChannels(audio->values, audio->channels, channels);
-    values = Resample(values, channels, audio->sampleRate, sampleRate);
-    return AudioClip::FromValues(std::move(name), std::move(values), channels,
-                                 static_cast<int>(std::lround(sampleRate)));
+    const auto started = std::chrono::steady_clock::now();
+    auto clip = Load(file, std::move(name), sampleRate, channels, maxSeconds);
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
+    gLoadingNanoseconds.fetch_add(spent.count(), std::memory_order_relaxed);
+    return clip;
 }
 } // namespace wf

@@ -35,5 +35,8 @@ public:
     // longer than `maxSeconds` are refused.
     static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string name, double sampleRate,
                                               int channels, double maxSeconds = kMaxSoundSeconds);
+
+    // Any thread: the seconds this process has spent loading sounds so far (all threads together).
+    static double LoadingSeconds();
 };
 } // namespace wf

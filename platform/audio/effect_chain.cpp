@@ -1,11 +1,15 @@
 #include "platform/audio/effect_chain.h"
 
+#include "platform/audio/effects/reverb.h"
+
 namespace wf
 {
 bool EffectChain::Add(std::unique_ptr<EffectUnit> unit)
 {
     if (!unit || _count >= kMaxUnits)
         return false;
+    if (_send == nullptr)
+        _send = dynamic_cast<const Reverb*>(unit.get());
     _units[static_cast<std::size_t>(_count)] = std::move(unit);
     _wasEnabled[static_cast<std::size_t>(_count)] = false;
     ++_count;
@@ -23,7 +27,7 @@ EffectUnit* EffectChain::At(int position) const
     return position >= 0 && position < _count ? _units[static_cast<std::size_t>(position)].get() : nullptr;
 }
 
-void EffectChain::Process(float* interleaved, int frames, int channels) noexcept
+bool EffectChain::Process(float* interleaved, int frames, int channels, bool sounding) noexcept
 {
     for (int i = 0; i < _count; ++i)
     {
@@ -33,8 +37,12 @@ void EffectChain::Process(float* interleaved, int frames, int channels) noexcept
         if (enabled && !was)
             unit.Reset();
         was = enabled;
-        if (enabled)
-            unit.Process(interleaved, frames, channels);
+        // Silence into a unit with nothing left to give: silence out, at no cost.
+        if (!enabled || (!sounding && !unit.Rings()))
+            continue;
+        unit.Process(interleaved, frames, channels);
+        sounding = true;
     }
+    return sounding;
 }
 } // namespace wf

@@ -1,6 +1,8 @@
 // The ordered effect units of one audio source. The source owns the chain and guards changes to it
 // with its lock; units are added on the UI thread (usually once, when the voice is built) and run in
-// order on the audio thread.
+// order on the audio thread. A chain fed silence runs only the units that still ring, so an idle voice
+// costs nothing once its tails have died. The first reverb on the chain is the source's send into the
+// mixer's shared room: it passes the sound untouched, and the source sends after volume and pan.
 #pragma once
 
 #include "platform/audio/effect_unit.h"
@@ -10,6 +12,8 @@
 
 namespace wf
 {
+class Reverb;
+
 class EffectChain
 {
 public:
@@ -33,12 +37,18 @@ public:
         return nullptr;
     }
 
+    // Any thread: the source's reverb send (the first reverb added), null when there is none.
+    const Reverb* Send() const { return _send; }
+
     // Audio thread: runs the enabled units in order, in place. A unit that was off in the last block
-    // and is on now is reset first.
-    void Process(float* interleaved, int frames, int channels) noexcept;
+    // and is on now is reset first. `sounding` false says the block holds silence: units that no
+    // longer ring are skipped and the block is left as it is. Returns whether the block may now hold
+    // sound (false: it is still silence, untouched).
+    bool Process(float* interleaved, int frames, int channels, bool sounding = true) noexcept;
 
 private:
     std::array<std::unique_ptr<EffectUnit>, kMaxUnits> _units;
+    const Reverb* _send = nullptr;
     std::array<bool, kMaxUnits> _wasEnabled{};
     int _count = 0;
 };

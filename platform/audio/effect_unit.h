@@ -20,6 +20,12 @@ public:
     // Audio thread (or UI before playback): forgets any ringing state; called when the unit is switched
     // back on so an old tail does not come back.
     virtual void Reset() noexcept = 0;
+    // Audio thread: whether a block of silence in would still give sound out (a tail, a filter's state
+    // above ~1e-8, a glide under way). A chain fed silence skips a unit that says no, so an idle voice
+    // costs nothing; the unit must then sound later as if it had processed that silence (a unit whose
+    // sound moves with time alone, such as an LFO, may hold its phase while skipped). The default is
+    // the safe answer: always.
+    virtual bool Rings() const noexcept { return true; }
 
     // Any thread: the switch; a disabled unit passes the signal through untouched.
     void SetEnabled(bool enabled) noexcept { _enabled.store(enabled, std::memory_order_relaxed); }

@@ -1,4 +1,5 @@
 #include "platform/audio/mix_kernels.h"
+#include "platform/audio/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -53,15 +54,11 @@ void AddScaledIntoNarrow(float* dest, const float* source, float gain, int count
         dest[i] += source[i] * gain;
 }
 
-const bool kHasAvx2 = [] {
-    __builtin_cpu_init(); // this may run before the runtime's own start-up code
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 } // namespace
 
 void AddInto(float* dest, const float* source, int count) noexcept
 {
-    if (kHasAvx2)
+    if (HasAvx2())
         AddIntoWide(dest, source, count);
     else
         AddIntoNarrow(dest, source, count);
@@ -69,7 +66,7 @@ void AddInto(float* dest, const float* source, int count) noexcept
 
 void AddScaledInto(float* dest, const float* source, float gain, int count) noexcept
 {
-    if (kHasAvx2)
+    if (HasAvx2())
         AddScaledIntoWide(dest, source, gain, count);
     else
         AddScaledIntoNarrow(dest, source, gain, count);

@@ -176,6 +176,13 @@ void Convert(const Format& f, std::span<const std::uint8_t> in, float* out, Repa
     const int bytes = f.bits / 8;
     const std::size_t count = in.size() / static_cast<std::size_t>(bytes);
     const std::uint8_t* p = in.data();
+    if (f.tag == kPcm && bytes == 2)
+    {
+        // The bank's own format, in a loop of its own that the compiler makes vector code of.
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = static_cast<float>(static_cast<std::int16_t>(U16(p + 2 * i))) / 32768.0f;
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i, p += bytes)
     {
         if (f.tag == kFloat)

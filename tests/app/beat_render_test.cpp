@@ -161,6 +161,75 @@ TEST(BeatRender, StemsAreEachGroupAloneLinedUpWithTheMix)
     EXPECT_LT(worst, 4.0f / 32768.0f) << "the stems add up to the mix";
 }
 
+// The final mix comes out of the limiter's look-ahead a little late; a file still opens with the
+// beat's first hit on its first frames and lasts exactly as long as asked.
+TEST(BeatRender, TheFirstHitOpensTheFile)
+{
+    test::TempFolder folder;
+    MemoryPreferenceStore store;
+    ASSERT_TRUE(beat_slots::Save(store, 3, LoopingBeat(), "now"));
+    BeatRenderOptions options;
+    options.seconds = 1.0;
+    const BeatRenderReport report = RenderSavedBeat(store, 3, options, folder / "mix.wav");
+    ASSERT_TRUE(report.ok) << report.problem;
+    const auto mix = Values(folder / "mix.wav");
+    ASSERT_EQ(mix.size(), 2u * 48000u);
+    std::size_t first = 0;
+    while (first < mix.size() && mix[first] == 0.0f)
+        ++first;
+    EXPECT_LT(first / 2, 4u) << "the kick on the first step starts the file";
+}
+
+// The voices, the final mix, the shared rooms and the echo are exact to the sample, so the size of
+// the blocks a render mixes changes nothing in its file: a loop-exact beat (its pre-roll ends off the
+// block grid) with reverb and echo on, a louder strip and a pitched sample, and the demo with its
+// taps and tempo change, mixed a frame's audio at a time, 256 and 300 frames at a time. The filters
+// work a run of frames at once and round a little differently from a frame at a time, so a beat
+// through both filters keeps every value within two steps of 16 bits. (The distortion measures its
+// make-up gain once a block and the chorus puts its sway back on the unit circle once a block, so
+// those two follow the block size.)
+TEST(BeatRender, TheMixsBlockSizeChangesNothingInTheFile)
+{
+    test::TempFolder folder;
+    MemoryPreferenceStore store;
+    Session beat = LoopingBeat();
+    EffectSlots& fx = beat.effects;
+    fx.REVERB_ON_VALUES[0] = fx.ECHO_ON_VALUES[0] = true;
+    fx.ECHO_ON_VALUES[18] = true;
+    fx.PiTCH_VALUES[18] = 1.5f;
+    beat.volumes[1] = 12;
+    ASSERT_TRUE(beat_slots::Save(store, 5, beat, "now"));
+    fx.LOWPASS_ON_VALUES[7] = fx.HiGHPASS_ON_VALUES[7] = true;
+    ASSERT_TRUE(beat_slots::Save(store, 6, beat, "now"));
+    BeatRenderOptions options;
+    options.loops = 2;
+    options.loopExact = true;
+    ASSERT_TRUE(RenderSavedBeat(store, 5, options, folder / "beat.wav").ok);
+    ASSERT_TRUE(RenderSavedBeat(store, 6, options, folder / "filtered.wav").ok);
+    ASSERT_TRUE(RenderDemo(13.0, folder / "demo.wav").ok);
+    const auto beatBytes = test::ReadBytes(folder / "beat.wav");
+    const auto demoBytes = test::ReadBytes(folder / "demo.wav");
+    const auto filtered = Values(folder / "filtered.wav");
+    ASSERT_EQ(beatBytes.size(), 44u + static_cast<std::size_t>(2 * kLoop) * 4u);
+    for (const int blockFrames : {256, 300})
+    {
+        options.blockFrames = blockFrames;
+        ASSERT_TRUE(RenderSavedBeat(store, 5, options, folder / "beat blocks.wav").ok);
+        EXPECT_TRUE(test::ReadBytes(folder / "beat blocks.wav") == beatBytes)
+            << blockFrames << " frames a block";
+        ASSERT_TRUE(RenderDemo(13.0, folder / "demo blocks.wav", {}, blockFrames).ok);
+        EXPECT_TRUE(test::ReadBytes(folder / "demo blocks.wav") == demoBytes)
+            << blockFrames << " frames a block";
+        ASSERT_TRUE(RenderSavedBeat(store, 6, options, folder / "filtered blocks.wav").ok);
+        const auto values = Values(folder / "filtered blocks.wav");
+        ASSERT_EQ(values.size(), filtered.size());
+        float worst = 0.0f;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            worst = std::max(worst, std::abs(values[i] - filtered[i]));
+        EXPECT_LE(worst, 2.0f / 32768.0f) << blockFrames << " frames a block through both filters";
+    }
+}
+
 TEST(BeatRender, AnEmptySlotOrAForeignFileRendersNothing)
 {
     test::TempFolder folder;

@@ -2,14 +2,14 @@
 #include "support/case_name.h"
 #include "support/temp_folder.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/mount.h>
@@ -300,6 +300,74 @@ TEST(RenderCommand, KilledRenderLeavesTheOldWav)
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadText(out), "old render");
 }
+// `--times` prints every phase of a render once, each a share of the whole that they add up to; a
+// render without it prints none. The demo and a beat file take different paths through the render.
+class RenderTimes : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(RenderTimes, NameEveryPhaseAndAddUpToTheWhole)
+{
+    const wf::test::TempFolder temp;
+    WriteText(temp / "beat.json", R"({"format": "wubforge-beat", "version": 1, "tempo": 120,
+        "drums": {"current_set": 0, "sounds": ["", "", "", "", "", ""], "sets": [{"rows": [[0, 4, 8, 12]]}]},
+        "bass": {"current_set": 0, "sounds": ["", "", "", "", "", ""], "sets": []},
+        "samples": {"current_set": 0, "sounds": ["", "", "", "", "", "Bass 7"], "sets": [{"rows": [[], [], [], [], [], [2]]}]}})");
+    const std::string beat =
+        std::string(GetParam()) == "demo" ? "--demo" : "--beat " + Quote(temp / "beat.json");
+    const std::string render =
+        "--data-dir " + Quote(temp / "data") + " render " + beat + " --seconds 2 --out ";
+    std::string output;
+    ASSERT_EQ(RunProgram(render + Quote(temp / "plain.wav"), output), 0) << output;
+    EXPECT_EQ(output.find("Times in seconds"), std::string::npos) << output;
+    output.clear();
+    ASSERT_EQ(RunProgram(render + Quote(temp / "timed.wav") + " --times", output), 0) << output;
+    EXPECT_EQ(ReadText(temp / "timed.wav"), ReadText(temp / "plain.wav"))
+        << "timing a render changes nothing in it";
+
+    const std::vector<std::string> phases = {"start, JUCE", "screen build", "frame loop", "mix",
+                                             "writing",     "exit",         "other"};
+    std::map<std::string, double> seconds, sounds;
+    for (const std::string& phase : phases)
+    {
+        const std::string label = "\n  " + phase + " ";
+        const std::size_t at = output.find(label);
+        ASSERT_NE(at, std::string::npos) << phase << " missing in:\n" << output;
+        EXPECT_EQ(output.find(label, at + 1), std::string::npos) << phase << " printed twice";
+        const char* line = output.c_str() + at + label.size();
+        char* rest = nullptr;
+        seconds[phase] = std::strtod(line, &rest);
+        EXPECT_NE(rest, line) << phase << " has no figure";
+        if (const char* loading = std::strstr(rest, "(loading sounds ");
+            loading != nullptr && loading < std::strchr(rest, '\n'))
+            sounds[phase] = std::strtod(loading + std::strlen("(loading sounds "), nullptr);
+    }
+    const std::size_t whole = output.find("\n  whole ");
+    ASSERT_NE(whole, std::string::npos) << output;
+    double sum = 0.0;
+    for (const auto& [phase, value] : seconds)
+    {
+        EXPECT_GE(value, 0.0) << phase;
+        sum += value;
+    }
+    EXPECT_NEAR(sum, std::strtod(output.c_str() + whole + std::strlen("\n  whole "), nullptr), 0.0006);
+    EXPECT_GT(seconds["screen build"], 0.0);
+    EXPECT_GT(seconds["mix"], 0.0);
+    EXPECT_GT(seconds["writing"], 0.0);
+    ASSERT_EQ(sounds.size(), 2u) << "the screen build and the frame loop say what loading sounds took";
+    EXPECT_GT(sounds["screen build"], 0.0) << "the row sounds load as the screen is built";
+    EXPECT_LE(sounds["screen build"], seconds["screen build"]);
+    EXPECT_LE(sounds["frame loop"], seconds["frame loop"]);
+    if (std::string(GetParam()) == "beat")
+    {
+        EXPECT_GT(sounds["frame loop"], 0.0) << "the beat's own sound loads as it is restored";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renders, RenderTimes, testing::Values("demo", "beat"),
+                         [](const auto& info)
+                         { return std::string(info.param) == "demo" ? "Demo" : "BeatFile"; });
+
 // A saved beat from the shell: a beat file into one data folder, out of it, into a fresh one, rendered
 // there in whole loops that loop seamlessly; a damaged file and an empty slot change and write nothing.
 TEST(BeatCommands, ABeatLeavesOneDataFolderAndRendersLoopExactFromAnother)

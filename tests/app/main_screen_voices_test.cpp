@@ -1,20 +1,29 @@
 // The effect units and lead players the main screen's layout gives its voices: exactly one unit of
 // each kind on every row voice's source and every lead pad's source, all off at start, and a lead
 // player on each lead pad that reaches its pad's source.
+#include "app/main_screen_voices.h"
+#include "core/screen_contract.h"
 #include "engine/lead_play.h"
 #include "engine/sequencer.h"
+#include "library/sound_catalog.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_source_component.h"
+#include "platform/audio/clip_loader.h"
 #include "platform/audio/effects/chorus.h"
 #include "platform/audio/effects/distortion.h"
 #include "platform/audio/effects/echo.h"
 #include "platform/audio/effects/high_pass_filter.h"
 #include "platform/audio/effects/low_pass_filter.h"
 #include "platform/audio/effects/reverb.h"
+#include "platform/frame/frame_clock.h"
+#include "platform/frame/frame_loop.h"
 #include "platform/screen/screen_object.h"
 #include "support/main_screen_harness.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace wf
@@ -82,6 +91,37 @@ TEST(MainScreenVoices, EachLeadPadHasAPlayerOnItsOwnSource)
         // The player's switches are its pad's units.
         player->ECHO_ON_OFF();
         EXPECT_TRUE(player->Source()->Effects().Find<Echo>()->IsEnabled()) << pad;
+    }
+}
+// An offline render plays no lead pad: its lead players read no file and carry a silent clip named
+// after each pad's sound, so a beat's lead settings still reach them; the app's carry the sounds.
+TEST(MainScreenVoices, LeadPlayersOfARenderReadNoSoundFile)
+{
+    FrameLoop loop(std::make_unique<ManualClock>(1.0 / 60.0));
+    AudioMixer mixer;
+    for (const bool withSounds : {false, true})
+    {
+        ScreenObject parent("Holder");
+        const double loadingBefore = ClipLoader::LoadingSeconds();
+        const auto players = BuildLeadPlayers(parent, mixer, withSounds);
+        EXPECT_EQ(ClipLoader::LoadingSeconds() > loadingBefore, withSounds);
+        for (std::size_t pad = 0; pad < players.size(); ++pad)
+        {
+            ASSERT_NE(players[pad], nullptr);
+            const auto* source = parent.FindByName(std::string(screen::kLeadPlayers[pad]))
+                                     ->GetComponent<AudioSourceComponent>();
+            ASSERT_NE(source, nullptr);
+            const auto& clip = source->Source().Clip();
+            ASSERT_NE(clip, nullptr) << pad;
+            EXPECT_EQ(clip->Name(), kLeadSounds[pad]);
+            const std::vector<float>& values = *clip->Samples();
+            if (withSounds)
+                EXPECT_GT(clip->LengthSeconds(), 1.0) << pad;
+            else
+                EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; }))
+                    << pad;
+            ExpectOneOfEachAllOff(source->Source(), "lead " + std::to_string(pad));
+        }
     }
 }
 } // namespace

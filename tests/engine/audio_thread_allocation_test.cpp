@@ -3,6 +3,7 @@
 // new. This file replaces the global operator new and delete (every plain and nothrow form, all on
 // malloc and free) for the test program, to count the calls made on a thread while it renders.
 #include "engine/voice_effects.h"
+#include "platform/audio/effects/reverb_environments.h"
 #include "voice_rig.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,46 @@ TEST(AudioThread, EffectUnitsNeverAllocate)
     voices[0]->ECHO_ON_OFF();
     voices[0]->ECHO_ON_OFF(); // back on: the unit starts afresh
     EXPECT_EQ(AllocationsWhileRendering(rig, 50), 0);
+}
+
+TEST(AudioThread, SharedRoomsNeverAllocate)
+{
+    // Seven rows, one in each room, waking them all; then rows moving between rooms, switching their
+    // reverb off and on, and every row muted until the rooms have died away and sleep; then a hit
+    // waking a room again.
+    test::VoiceRig rig;
+    std::vector<Sequencer*> voices;
+    for (int room = 1; room <= 7; ++room)
+    {
+        auto& voice = rig.AddPatternVoice(test::ConstantClip(3000, 0.1f), {0, 4, 8, 12}, 2);
+        ASSERT_TRUE(InstallVoiceEffectUnits(*voice.Source()));
+        voice.REVERB_SET_ON_OFF(true);
+        voice.SET_REVERB(room);
+        voices.push_back(&voice);
+    }
+    rig.Frames(2);
+    for (auto* voice : voices)
+        voice->Play();
+    EXPECT_EQ(AllocationsWhileRendering(rig, 200), 0);
+    EXPECT_EQ(rig.audio.mixer.SoundingRooms(), 0x7fu);
+    for (std::size_t v = 0; v < voices.size(); ++v)
+        voices[v]->SET_REVERB(static_cast<int>((v + 3) % 7) + 1);
+    voices[0]->REVERB_ON_OFF();
+    voices[1]->REVERB_ON_OFF();
+    voices[1]->REVERB_ON_OFF();
+    EXPECT_EQ(AllocationsWhileRendering(rig, 200), 0);
+    for (auto* voice : voices)
+        voice->Mute(true);
+    // 13 s: the four rooms that do not wobble have died away (Dizzy takes 17 s to fall 60 dB).
+    EXPECT_EQ(AllocationsWhileRendering(rig, 2500), 0);
+    const unsigned still = (1u << static_cast<int>(ReverbEnvironment::Hallway)) |
+                           (1u << static_cast<int>(ReverbEnvironment::SewerPipe)) |
+                           (1u << static_cast<int>(ReverbEnvironment::StoneRoom)) |
+                           (1u << static_cast<int>(ReverbEnvironment::Bathroom));
+    EXPECT_EQ(rig.audio.mixer.SoundingRooms() & still, 0u);
+    voices[3]->Mute(false); // into the bathroom now
+    EXPECT_EQ(AllocationsWhileRendering(rig, 200), 0);
+    EXPECT_NE(rig.audio.mixer.SoundingRooms() & (1u << static_cast<int>(ReverbEnvironment::Bathroom)), 0u);
 }
 } // namespace
 } // namespace wf

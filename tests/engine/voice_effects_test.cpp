@@ -57,7 +57,7 @@ using Voices = testing::Types<Sequencer, Lead_Play>;
 TYPED_TEST_SUITE(VoiceEffectsTest, Voices);
 
 // One effect's operations, its switch field and its unit, for the tables below.
-struct Effect
+struct EffectSwitch
 {
     const char* name;
     void (VoiceEffects::*flip)();
@@ -71,7 +71,7 @@ template <typename Unit> EffectUnit* Of(const EffectChain& chain)
     return chain.Find<Unit>();
 }
 
-const Effect kEffects[] = {
+const EffectSwitch kEffects[] = {
     {"high-pass", &VoiceEffects::HiGHPASS_ON_OFF, &VoiceEffects::HiGHPASS_SET_ON_OFF,
      &VoiceEffects::HiGHPASS_ON, Of<HighPassFilter>},
     {"low-pass", &VoiceEffects::LOWPASS_ON_OFF, &VoiceEffects::LOWPASS_SET_ON_OFF, &VoiceEffects::LOWPASS_ON,

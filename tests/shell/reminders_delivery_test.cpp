@@ -13,7 +13,7 @@ namespace wf
 namespace
 {
 constexpr std::int64_t kStart = 1'760'000'000;
-constexpr std::int64_t kDay = ReminderSchedule::kDay;
+constexpr std::int64_t kDeliveryDay = ReminderSchedule::kDay;
 const int kOrder[] = {0, 1, 2};
 
 // A store whose saves can be made to fail.
@@ -78,7 +78,7 @@ TEST(ReminderDelivery, DueRemindersAreShownOnceEachAndTheRunEnds)
 {
     FakeSession session;
     ReminderSchedule(session.store).ScheduleThree(kStart, MessagesEnglish, kOrder);
-    session.now = kStart + 20 * kDay;
+    session.now = kStart + 20 * kDeliveryDay;
     const DeliveryReport report = DeliverReminders(session);
     EXPECT_EQ(report.shown, 3);
     ASSERT_EQ(session.shown.size(), 3u);
@@ -93,26 +93,26 @@ TEST(ReminderDelivery, ALaterReminderIsShownWhenItsTimeComes)
 {
     FakeSession session;
     ReminderSchedule(session.store).ScheduleThree(kStart, MessagesEnglish, kOrder);
-    session.now = kStart + kDay;
+    session.now = kStart + kDeliveryDay;
     EXPECT_EQ(DeliverReminders(session).shown, 3);
     ASSERT_EQ(session.shown.size(), 3u);
-    EXPECT_EQ(session.shown[0].at, kStart + 2 * kDay);
-    EXPECT_EQ(session.shown[1].at, kStart + 7 * kDay);
-    EXPECT_EQ(session.shown[2].at, kStart + 14 * kDay);
+    EXPECT_EQ(session.shown[0].at, kStart + 2 * kDeliveryDay);
+    EXPECT_EQ(session.shown[1].at, kStart + 7 * kDeliveryDay);
+    EXPECT_EQ(session.shown[2].at, kStart + 14 * kDeliveryDay);
 }
 
 TEST(ReminderDelivery, NothingIsShownWhileTheGrooveboxIsOpenAndItsNewScheduleIsKept)
 {
     FakeSession session;
     ReminderSchedule(session.store).ScheduleThree(kStart, MessagesEnglish, kOrder);
-    session.now = kStart + 3 * kDay;
+    session.now = kStart + 3 * kDeliveryDay;
     // The groovebox opens at once, replaces the schedule, and closes a day later.
-    session.appOpenUntil = kStart + 4 * kDay;
-    ReminderSchedule(session.store).ScheduleThree(kStart + 3 * kDay, MessagesTurkish, kOrder);
+    session.appOpenUntil = kStart + 4 * kDeliveryDay;
+    ReminderSchedule(session.store).ScheduleThree(kStart + 3 * kDeliveryDay, MessagesTurkish, kOrder);
     EXPECT_EQ(DeliverReminders(session).shown, 3);
     ASSERT_EQ(session.shown.size(), 3u);
     EXPECT_EQ(session.shown[0].title, MessagesTurkish[0].title) << "the old schedule is never shown";
-    EXPECT_EQ(session.shown[0].at, kStart + 5 * kDay);
+    EXPECT_EQ(session.shown[0].at, kStart + 5 * kDeliveryDay);
     EXPECT_GT(session.passes, 100) << "it looked again every few minutes while the groovebox was open";
 }
 
@@ -123,41 +123,41 @@ TEST(ReminderDelivery, AScheduleReplacedWhileTheRunSleepsIsTheOneShown)
     bool replaced = false;
     session.onWake = [&]
     {
-        if (!replaced && session.now >= kStart + kDay)
+        if (!replaced && session.now >= kStart + kDeliveryDay)
         {
             replaced = true;
-            ReminderSchedule(session.store).ScheduleThree(kStart + kDay, MessagesSpanish, kOrder);
+            ReminderSchedule(session.store).ScheduleThree(kStart + kDeliveryDay, MessagesSpanish, kOrder);
         }
     };
-    session.now = kStart + kDay / 2;
+    session.now = kStart + kDeliveryDay / 2;
     DeliverReminders(session);
     ASSERT_FALSE(session.shown.empty());
     for (const auto& shown : session.shown)
         EXPECT_NE(shown.title, MessagesEnglish[0].title);
-    EXPECT_EQ(session.shown[0].at, kStart + 3 * kDay);
+    EXPECT_EQ(session.shown[0].at, kStart + 3 * kDeliveryDay);
 }
 
 TEST(ReminderDelivery, ADesktopThatCanNotShowYetKeepsTheReminderForLater)
 {
     FakeSession session;
     ReminderSchedule(session.store).ScheduleThree(kStart, MessagesEnglish, kOrder);
-    session.now = kStart + 3 * kDay;
-    session.desktopReadyAt = kStart + 3 * kDay + 1;
+    session.now = kStart + 3 * kDeliveryDay;
+    session.desktopReadyAt = kStart + 3 * kDeliveryDay + 1;
     DeliverReminders(session);
     ASSERT_EQ(session.shown.size(), 3u);
-    EXPECT_EQ(session.shown[0].at, kStart + 3 * kDay + kReminderRecheckSeconds);
+    EXPECT_EQ(session.shown[0].at, kStart + 3 * kDeliveryDay + kReminderRecheckSeconds);
 }
 
 TEST(ReminderDelivery, AScheduleThatCanNotBeSavedShowsNothingUntilItCan)
 {
     FakeSession session;
     ReminderSchedule(session.store).ScheduleThree(kStart, MessagesEnglish, kOrder);
-    session.now = kStart + 3 * kDay;
+    session.now = kStart + 3 * kDeliveryDay;
     session.store.saves = false;
-    session.onWake = [&] { session.store.saves = session.now >= kStart + 4 * kDay; };
+    session.onWake = [&] { session.store.saves = session.now >= kStart + 4 * kDeliveryDay; };
     DeliverReminders(session);
     ASSERT_EQ(session.shown.size(), 3u);
-    EXPECT_GE(session.shown[0].at, kStart + 4 * kDay) << "not shown while it would stay in the schedule";
+    EXPECT_GE(session.shown[0].at, kStart + 4 * kDeliveryDay) << "not shown while it would stay in the schedule";
 }
 
 TEST(ReminderDelivery, SwitchedOffRemindersEndTheRunWithNothingShown)
@@ -166,7 +166,7 @@ TEST(ReminderDelivery, SwitchedOffRemindersEndTheRunWithNothingShown)
     ReminderSchedule schedule(session.store);
     schedule.ScheduleThree(kStart, MessagesEnglish, kOrder);
     schedule.SetRemindersOn(false);
-    session.now = kStart + 30 * kDay;
+    session.now = kStart + 30 * kDeliveryDay;
     EXPECT_EQ(DeliverReminders(session).shown, 0);
     EXPECT_EQ(session.passes, 1);
 }

@@ -123,6 +123,35 @@ TEST(SessionLoad, RowSoundsArriveOneRowAFrameAndTheFirstAtOnce)
     EXPECT_FALSE(engine.RestoringRowSounds());
 }
 
+// A beat whose rows name the sounds they already hold reads none again: every row keeps the very
+// clip it had (a hit sounding goes on untouched) and the load is done within the frame.
+TEST(SessionLoad, RowsThatAlreadyHoldTheirSoundsKeepThem)
+{
+    MainScreenHarness screen;
+    screen.RunFrames(2);
+    GrooveboxEngine& engine = screen.Engine();
+    Session saved = test::FullSession(11);
+    std::vector<std::shared_ptr<const AudioClip>> before;
+    for (int v = 0; v < 18; ++v)
+    {
+        before.push_back(screen.Voice(v).clip);
+        saved.Sound(kPlayingGroups[v / kRows], v % kRows) = before.back()->Name();
+    }
+    saved.Sound(Group::Bass, 2) = test::FullSession(11).Sound(Group::Bass, 2); // one row changes
+    ASSERT_NE(saved.Sound(Group::Bass, 2), before[VoiceIndex(Group::Bass, 2)]->Name());
+    ASSERT_TRUE(beat_slots::Save(screen.Store(), 2, saved, "now"));
+    ASSERT_TRUE(engine.GET_PROGRESS(2));
+    screen.RunFrames(2);
+    EXPECT_FALSE(engine.RestoringRowSounds());
+    for (int v = 0; v < 18; ++v)
+    {
+        if (v == VoiceIndex(Group::Bass, 2))
+            EXPECT_EQ(screen.Voice(v).clip->Name(), saved.Sound(Group::Bass, 2));
+        else
+            EXPECT_EQ(screen.Voice(v).clip, before[static_cast<std::size_t>(v)]) << "voice " << v;
+    }
+}
+
 TEST(SessionLoad, AnEmptySlotLoadsNothing)
 {
     MainScreenHarness screen;

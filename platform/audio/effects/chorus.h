@@ -34,6 +34,9 @@ class Chorus final : public EffectUnit
     void Prepare(double sampleRate, int channels, int maxFrames) override;
     void Process(float* interleaved, int frames, int channels) noexcept override;
     void Reset() noexcept override;
+    // Audio thread: whether silence in would still give sound out: sound in the line within its
+    // length, a glide under way or a new delay or depth not yet taken up (the sway itself may rest).
+    bool Rings() const noexcept override;
 
   private:
     struct State;

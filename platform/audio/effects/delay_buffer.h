@@ -2,11 +2,15 @@
 // wide (one per channel, or one per line of the reverb), sized once on the UI thread. Reading and
 // writing are inline and never allocate, so they serve the audio thread sample by sample or a run of
 // frames at a time.
+// A line costs nothing until it is used: its memory comes zeroed from the system, untouched, and the
+// line keeps track of the stretch of frames that may hold sound since it was last cleared, so Clear
+// zeroes only that stretch and a silent run writes only over frames that are not silent already.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
+#include <cstdint>
+#include <utility>
 
 namespace wf
 {
@@ -23,35 +27,92 @@ template <typename T> void CubicWeights(T f, T& before, T& here, T& next, T& aft
     after = fp1 * f * fm1 * (1.0f / 6.0f);
 }
 
+// Zeroed memory for a line, straight from the system for a large one (pages no one has touched cost
+// nothing until they are written).
+struct ZeroedValues
+{
+    // UI thread: `count` zeroed values; null when the system has no memory left.
+    static float* Take(std::size_t count);
+    // UI thread: gives back what Take gave (null is fine).
+    static void Give(float* values, std::size_t count) noexcept;
+};
+
 class DelayBuffer
 {
   public:
+    DelayBuffer() = default;
+    DelayBuffer(const DelayBuffer&) = delete;
+    DelayBuffer& operator=(const DelayBuffer&) = delete;
+    DelayBuffer(DelayBuffer&& other) noexcept { *this = std::move(other); }
+    DelayBuffer& operator=(DelayBuffer&& other) noexcept
+    {
+        if (this != &other)
+        {
+            ZeroedValues::Give(_values, ValueCount(_mask + 1));
+            _values = std::exchange(other._values, nullptr);
+            _mask = std::exchange(other._mask, 0);
+            _width = other._width;
+            _position = other._position;
+            _soundFrom = other._soundFrom;
+            _soundUntil = other._soundUntil;
+        }
+        return *this;
+    }
+    ~DelayBuffer() { ZeroedValues::Give(_values, ValueCount(_mask + 1)); }
+
     // UI thread: room for at least `frames` past frames of `width` values (the ring is a power of two
-    // frames long), all silent.
+    // frames long), all silent. The memory is not touched here.
     void Allocate(int frames, int width)
     {
         std::size_t size = 1;
         while (size < static_cast<std::size_t>(std::max(frames, 1)) + 1)
             size *= 2;
-        _mask = size - 1;
+        ZeroedValues::Give(_values, ValueCount(_mask + 1));
         _width = static_cast<std::size_t>(std::max(width, 1));
-        _values.assign(size * _width, 0.0f);
-        _write = 0;
+        _mask = size - 1;
+        _values = ZeroedValues::Take(size * _width);
+        if (!_values)
+        {
+            // No memory: a one-frame line that reads silence rather than a crash.
+            _mask = 0;
+            _values = ZeroedValues::Take(_width);
+        }
+        _position = _soundFrom = _soundUntil = 0;
     }
-    // Audio thread: forgets everything written (no allocation).
+    // Audio thread: forgets everything written (no allocation), zeroing only the frames that may hold
+    // sound.
     void Clear() noexcept
     {
-        std::fill(_values.begin(), _values.end(), 0.0f);
-        _write = 0;
+        const std::int64_t from = SoundFrom();
+        if (from < _soundUntil)
+            ForEachStretch(from, _soundUntil - from,
+                           [this](std::size_t slot, std::size_t count)
+                           { std::fill_n(_values + slot * _width, count * _width, 0.0f); });
+        _position = _soundFrom = _soundUntil = 0;
     }
     // The longest delay in frames that can be read.
     int Capacity() const noexcept { return static_cast<int>(_mask); }
+    // Audio thread: whether any of the line's frames may hold sound (written since the last clear and
+    // not yet written over by silence).
+    bool HoldsSound() const noexcept { return SoundFrom() < _soundUntil; }
+    // Audio thread: whether the `count` frames from the one written `delay` frames before the current
+    // frame on are known to be silent.
+    bool Silent(int delay, int count) const noexcept
+    {
+        const std::int64_t from = _position - delay;
+        return from >= _soundUntil || from + count <= SoundFrom();
+    }
 
-    // Audio thread: the frame being written now (`width` values); Advance moves on to the next one.
-    float* Current() noexcept { return _values.data() + _write * _width; }
-    void Advance() noexcept { _write = (_write + 1) & _mask; }
+    // Audio thread: the frame being written now (`width` values); Advance moves on to the next one and
+    // counts the frame as sound (a frame written here counts only once Advance has been called).
+    float* Current() noexcept { return _values + Slot(_position) * _width; }
+    void Advance() noexcept
+    {
+        NoteSound(1);
+        ++_position;
+    }
     // Audio thread: the frame written `delay` frames before the current one (1 ≤ delay ≤ Capacity()).
-    const float* Past(int delay) const noexcept { return _values.data() + Index(delay) * _width; }
+    const float* Past(int delay) const noexcept { return _values + Index(delay) * _width; }
     // Audio thread: value `lane` at a fractional delay (1 ≤ delay < Capacity()), linearly interpolated.
     float PastAt(float delay, std::size_t lane) const noexcept
     {
@@ -91,34 +152,152 @@ class DelayBuffer
         const std::size_t from = Index(delay);
         const auto n = static_cast<std::size_t>(count);
         const std::size_t first = std::min(n, _mask + 1 - from);
-        read(_values.data() + from * _width, 0, static_cast<int>(first));
-        if (first < n)
-            read(_values.data(), static_cast<int>(first), static_cast<int>(n - first));
+        read(_values + from * _width, 0, static_cast<int>(first));
+        if (first < n) read(_values, static_cast<int>(first), static_cast<int>(n - first));
     }
     // Audio thread: calls write(values, first, count) for the up to two stretches of the ring that the
-    // next `count` frames go into, then moves on past them.
+    // next `count` frames go into, then moves on past them; they count as sound.
     template <typename Write> void WriteNext(int count, Write&& write) noexcept
     {
-        const auto n = static_cast<std::size_t>(count);
-        const std::size_t first = std::min(n, _mask + 1 - _write);
-        write(_values.data() + _write * _width, 0, static_cast<int>(first));
-        if (first < n)
-            write(_values.data(), static_cast<int>(first), static_cast<int>(n - first));
-        _write = (_write + n) & _mask;
+        WriteNext(count, 0.0f,
+                  [&](float* values, int first, int n)
+                  {
+                      write(values, first, n);
+                      return 1.0f;
+                  });
     }
+    // Audio thread: the same with a write that returns the loudest value it wrote: frames whose
+    // loudest value stays below `floor` are far below hearing and are written as silence instead
+    // (exact zeros need no more; anything else is zeroed).
+    template <typename Write> void WriteNext(int count, float floor, Write&& write) noexcept
+    {
+        const auto n = static_cast<std::size_t>(count);
+        const std::size_t at = Slot(_position);
+        const std::size_t first = std::min(n, _mask + 1 - at);
+        float loudest = write(_values + at * _width, 0, static_cast<int>(first));
+        if (first < n)
+            loudest = std::max(loudest, write(_values, static_cast<int>(first), static_cast<int>(n - first)));
+        Written(count, loudest, floor);
+    }
+    // Audio thread: a run of `count` frames (count ≤ delay) each of which reads the frame written
+    // `delay` frames before it and is written itself: calls run(past, next, first, n), which returns
+    // the loudest value it wrote, for the up to three stretches in which neither the frames read nor
+    // those written wrap around the ring, then moves on past the run. A run whose loudest value stays
+    // below `floor` is far below hearing: it is written as silence instead, so a tail that fades away
+    // ends in exact silence; any other counts as sound.
+    template <typename Run> void ReadWriteNext(int delay, int count, float floor, Run&& run) noexcept
+    {
+        const std::size_t ring = _mask + 1;
+        float loudest = 0.0f;
+        for (int first = 0; first < count;)
+        {
+            const std::size_t from = Slot(_position + first - delay);
+            const std::size_t to = Slot(_position + first);
+            const auto n =
+                static_cast<int>(std::min({static_cast<std::size_t>(count - first), ring - from, ring - to}));
+            loudest = std::max(loudest, run(static_cast<const float*>(_values + from * _width),
+                                            _values + to * _width, first, n));
+            first += n;
+        }
+        Written(count, loudest, floor);
+    }
+    // Audio thread: the next `count` frames are silence; only those that may still hold sound are
+    // written.
+    void WriteSilence(int count) noexcept
+    {
+        // The frames written over are the ones a whole ring back; those in the stretch that may hold
+        // sound are zeroed.
+        const std::int64_t ring = static_cast<std::int64_t>(_mask) + 1;
+        const std::int64_t from = std::max(_position - ring, SoundFrom());
+        const std::int64_t to = std::min(_position + count - ring, _soundUntil);
+        if (from < to)
+            ForEachStretch(from, to - from,
+                           [this](std::size_t slot, std::size_t n)
+                           { std::fill_n(_values + slot * _width, n * _width, 0.0f); });
+        _position += count;
+    }
+
+    // Audio thread: asks the processor to bring into its cache ahead of time the `count` frames from
+    // the one `delay` frames before the current frame on (to be read), or the next `count` frames (to
+    // be written). A stretch of line far from the last one touched lives in main memory; fetched while
+    // other voices run, it is at hand when this one's next block comes.
+    void PrefetchPast(int delay, int count) const noexcept { Fetch(_position - delay, count, false); }
+    void PrefetchNext(int count) const noexcept { Fetch(_position, count, true); }
 
     // Audio thread, for a run over several rings of one size that move on together: the values, one
     // less than the ring's length, and where the current frame is.
-    const float* Values() const noexcept { return _values.data(); }
+    const float* Values() const noexcept { return _values; }
     std::size_t Mask() const noexcept { return _mask; }
-    std::size_t WriteIndex() const noexcept { return _write; }
+    std::size_t WriteIndex() const noexcept { return Slot(_position); }
 
   private:
-    std::size_t Index(int delay) const noexcept { return (_write - static_cast<std::size_t>(delay)) & _mask; }
+    // The values in `frames` frames of the line as allocated (none before Allocate).
+    std::size_t ValueCount(std::size_t frames) const noexcept { return _values ? frames * _width : 0; }
+    std::size_t Slot(std::int64_t position) const noexcept
+    {
+        return static_cast<std::size_t>(position) & _mask;
+    }
+    std::size_t Index(int delay) const noexcept { return Slot(_position - delay); }
+    // The first frame that may still hold sound: the oldest still in the ring is the one a whole ring
+    // back, in the slot of the current frame.
+    std::int64_t SoundFrom() const noexcept
+    {
+        return std::max(_soundFrom, _position - static_cast<std::int64_t>(_mask) - 1);
+    }
+    // The `count` frames from the current one on were written, the loudest value `loudest`: sound,
+    // or silence below `floor` (zeroed unless they are zeros already); then moves on past them.
+    void Written(int count, float loudest, float floor) noexcept
+    {
+        if (!(loudest < floor)) // NaN too: it is no silence
+            NoteSound(count);
+        else if (loudest != 0.0f)
+            ForEachStretch(_position, count,
+                           [this](std::size_t slot, std::size_t n)
+                           { std::fill_n(_values + slot * _width, n * _width, 0.0f); });
+        _position += count;
+    }
+    // The `count` frames from the current one on are sound.
+    void NoteSound(int count) noexcept
+    {
+        if (!HoldsSound()) _soundFrom = _position;
+        _soundUntil = _position + count;
+    }
+    // The hint behind PrefetchPast and PrefetchNext: a cache line at a time.
+    void Fetch(std::int64_t from, int frames, bool write) const noexcept
+    {
+        constexpr std::size_t kLine = 64 / sizeof(float);
+        const std::size_t first = Slot(from) * _width;
+        const std::size_t values = static_cast<std::size_t>(frames) * _width;
+        const std::size_t ring = (_mask + 1) * _width;
+        for (std::size_t i = 0; i < values; i += kLine)
+        {
+            const std::size_t index = first + i; // a stretch may run on past the end of the ring
+            const float* at = _values + (index < ring ? index : index - ring);
+            if (write)
+                __builtin_prefetch(at, 1, 3);
+            else
+                __builtin_prefetch(at, 0, 3);
+        }
+    }
+    // Calls visit(slot, count) for the up to two stretches of the ring holding the `count` frames
+    // (at most a ring) from position `from` on.
+    template <typename Visit>
+    void ForEachStretch(std::int64_t from, std::int64_t count, Visit&& visit) noexcept
+    {
+        const auto n = std::min(static_cast<std::size_t>(count), _mask + 1);
+        const std::size_t at = Slot(from);
+        const std::size_t first = std::min(n, _mask + 1 - at);
+        visit(at, first);
+        if (first < n) visit(std::size_t{0}, n - first);
+    }
 
-    std::vector<float> _values;
+    float* _values = nullptr;
     std::size_t _mask = 0;
     std::size_t _width = 1;
-    std::size_t _write = 0;
+    // Frames moved on since the last clear; the current frame is at _position. Frames in
+    // [_soundFrom, _soundUntil) may hold sound.
+    std::int64_t _position = 0;
+    std::int64_t _soundFrom = 0;
+    std::int64_t _soundUntil = 0;
 };
 } // namespace wf

@@ -23,6 +23,10 @@ class Distortion final : public EffectUnit
     void Prepare(double sampleRate, int channels, int maxFrames) override;
     void Process(float* interleaved, int frames, int channels) noexcept override;
     void Reset() noexcept override;
+    // Audio thread: whether the unit still carries something from the last sound into the next: a level
+    // glide under way or a new level not yet taken up, or a loudness measure of its make-up gain above
+    // about 1e-8 (the shaper itself turns silence into silence).
+    bool Rings() const noexcept override;
 
   private:
     struct State;

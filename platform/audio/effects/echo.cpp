@@ -1,6 +1,7 @@
 #include "platform/audio/effects/echo.h"
 
 #include "platform/audio/effects/delay_buffer.h"
+#include "platform/audio/effects/float4.h"
 #include "platform/juce_pch.h"
 
 #include <algorithm>
@@ -13,6 +14,37 @@ namespace
 {
 constexpr double kGlideSeconds = 0.02;
 constexpr double kCrossfadeSeconds = 0.02;
+// Below this the line's repeats are let go of: 160 dB down, far below any output's noise.
+constexpr float kFloor = 1e-8f;
+
+// `count` values of a steady run: the line takes the sound and the fed-back repeat, the listener hears
+// the dry sound and the repeat. Returns the loudest value written into the line.
+float RunRepeats(float* io, const float* past, float* next, int count, float decay, float wet,
+                 float dry) noexcept
+{
+    const Float4 d = Splat4(decay), w = Splat4(wet), y = Splat4(dry);
+    Float4 loudest{};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const Float4 x = Load4(io + i);
+        const Float4 repeat = Load4(past + i);
+        const Float4 written = x + repeat * d;
+        Store4(next + i, written);
+        Store4(io + i, x * y + repeat * w);
+        loudest = Max4(loudest, Abs4(written));
+    }
+    float peak = MaxOf4(loudest);
+    for (; i < count; ++i)
+    {
+        const float x = io[i];
+        next[i] = x + past[i] * decay;
+        io[i] = x * dry + past[i] * wet;
+        peak = std::max(peak, std::abs(next[i]));
+    }
+    return peak;
+}
+
 } // namespace
 
 struct Echo::State : UnitFormat
@@ -25,7 +57,7 @@ struct Echo::State : UnitFormat
     juce::SmoothedValue<float> decay;
     juce::SmoothedValue<float> wet;
     juce::SmoothedValue<float> dry;
-    std::vector<float> repeats, written; // one block's worth, for runs of frames
+    std::vector<float> faded; // one block's worth: the repeats at the delay being faded out
 
     // Frames [from, to) with everything steady: no glide and no crossfade.
     void RunSteady(float* interleaved, int from, int to) noexcept;
@@ -52,17 +84,14 @@ void Echo::Prepare(double sampleRate, int channels, int maxFrames)
     state->fadeLength = std::max(1, static_cast<int>(kCrossfadeSeconds * state->rate));
     for (auto* value : {&state->decay, &state->wet, &state->dry})
         value->reset(state->rate, kGlideSeconds);
-    const auto values = state->BlockValues();
-    state->repeats.assign(values, 0.0f);
-    state->written.assign(values, 0.0f);
+    state->faded.assign(state->BlockValues(), 0.0f);
     _state = std::move(state);
     Reset();
 }
 
 void Echo::Reset() noexcept
 {
-    if (!_state)
-        return;
+    if (!_state) return;
     State& s = *_state;
     s.line.Clear();
     s.delayFrames = s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, 500.0f));
@@ -72,10 +101,24 @@ void Echo::Reset() noexcept
     s.dry.setCurrentAndTargetValue(Bounded(DryMix(), 0.0f, 1.0f, 1.0f));
 }
 
+bool Echo::Rings() const noexcept
+{
+    if (!_state) return false;
+    const State& s = *_state;
+    if (s.line.HoldsSound() || s.fadeLeft > 0 || s.decay.isSmoothing() || s.wet.isSmoothing() ||
+        s.dry.isSmoothing())
+        return true;
+    const float lastMs = static_cast<float>(s.delayFrames * 1000.0 / s.rate);
+    return s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, lastMs)) != s.delayFrames ||
+           Bounded(DecayRatio(), 0.0f, kHighestDecayRatio, s.decay.getTargetValue()) !=
+               s.decay.getTargetValue() ||
+           Bounded(WetMix(), 0.0f, 1.0f, s.wet.getTargetValue()) != s.wet.getTargetValue() ||
+           Bounded(DryMix(), 0.0f, 1.0f, s.dry.getTargetValue()) != s.dry.getTargetValue();
+}
+
 void Echo::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || !_state->Takes(frames, channels))
-        return;
+    if (!_state || !_state->Takes(frames, channels)) return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const float lastMs = static_cast<float>(s.delayFrames * 1000.0 / s.rate);
@@ -96,12 +139,17 @@ void Echo::Process(float* interleaved, int frames, int channels) noexcept
         s.RunSteady(interleaved, 0, frames);
     else
         s.RunGliding(interleaved, 0, frames);
+    if (s.line.HoldsSound())
+    {
+        s.line.PrefetchPast(s.delayFrames, frames);
+        s.line.PrefetchNext(frames);
+    }
 }
 
 void Echo::State::RunSteady(float* interleaved, int from, int to) noexcept
 {
-    // A run no longer than the delay hears only what was written before it: read the run's repeats
-    // in one sweep, work the run out, write it in one sweep.
+    // A run no longer than the delay hears only what was written before it: each value of the run
+    // reads its repeat straight from the line and writes its own frame back, in one sweep.
     const float d = decay.getTargetValue();
     const float w = wet.getTargetValue();
     const float y = dry.getTargetValue();
@@ -109,45 +157,66 @@ void Echo::State::RunSteady(float* interleaved, int from, int to) noexcept
     for (int start = from; start < to;)
     {
         const int count = std::min(to - start, delayFrames);
-        using Vectors = juce::FloatVectorOperations;
-        const auto values = [&](int frames)
-        { return static_cast<int>(static_cast<std::size_t>(frames) * width); };
-        line.ReadPast(delayFrames, count,
-                      [&](const float* past, int first, int n)
-                      { Vectors::copy(repeats.data() + values(first), past, values(n)); });
-        // The line takes the sound and the fed-back repeats; the listener hears dry sound and repeats.
-        float* frame = interleaved + values(start);
-        Vectors::copy(written.data(), frame, values(count));
-        Vectors::addWithMultiply(written.data(), repeats.data(), d, values(count));
-        Vectors::multiply(frame, y, values(count));
-        Vectors::addWithMultiply(frame, repeats.data(), w, values(count));
-        line.WriteNext(count, [&](float* next, int first, int n)
-                       { Vectors::copy(next, written.data() + values(first), values(n)); });
+        float* frame = interleaved + static_cast<std::size_t>(start) * width;
+        if (line.Silent(delayFrames, count) &&
+            IsSilence(frame, static_cast<int>(static_cast<std::size_t>(count) * width)))
+            line.WriteSilence(count); // nothing to repeat and nothing new: the run stays silent
+        else
+            line.ReadWriteNext(delayFrames, count, kFloor,
+                               [&](const float* past, float* next, int first, int n)
+                               {
+                                   return RunRepeats(
+                                       frame + static_cast<std::size_t>(first) * width, past, next,
+                                       static_cast<int>(static_cast<std::size_t>(n) * width), d, w, y);
+                               });
         start += count;
     }
 }
 
 void Echo::State::RunGliding(float* interleaved, int from, int to) noexcept
 {
-    for (int f = from; f < to; ++f)
+    // Runs no longer than either delay, so each reads only what was written before it; inside a run,
+    // a frame at a time, each with its own levels and its own share of the crossfade.
+    const auto width = static_cast<std::size_t>(channels);
+    for (int start = from; start < to;)
     {
-        const float d = decay.getNextValue();
-        const float w = wet.getNextValue();
-        const float y = dry.getNextValue();
-        const float* repeat = line.Past(delayFrames);
-        const float* old = line.Past(fadingFrom);
-        const bool fading = fadeLeft > 0;
-        const float toNew =
-            fading ? 1.0f - static_cast<float>(fadeLeft--) / static_cast<float>(fadeLength) : 1.0f;
-        float* write = line.Current();
-        float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * channels;
-        for (int c = 0; c < channels; ++c)
-        {
-            const float tap = fading ? old[c] + (repeat[c] - old[c]) * toNew : repeat[c];
-            write[c] = frame[c] + d * tap;
-            frame[c] = y * frame[c] + w * tap;
-        }
-        line.Advance();
+        // A crossfade can end inside a run but never starts in one.
+        const bool fadeRun = fadeLeft > 0;
+        const int count = std::min({to - start, delayFrames, fadeRun ? fadingFrom : to - start});
+        float* old = faded.data();
+        if (fadeRun)
+            line.ReadPast(fadingFrom, count,
+                          [&](const float* past, int first, int n) {
+                              std::copy_n(past, static_cast<std::size_t>(n) * width,
+                                          old + static_cast<std::size_t>(first) * width);
+                          });
+        float* block = interleaved + static_cast<std::size_t>(start) * width;
+        const float perFade = 1.0f / static_cast<float>(fadeLength);
+        line.ReadWriteNext(delayFrames, count, kFloor,
+                           [&](const float* repeat, float* next, int first, int n)
+                           {
+                               for (int f = first; f < first + n; ++f)
+                               {
+                                   const float dk = decay.getNextValue();
+                                   const float wk = wet.getNextValue();
+                                   const float yk = dry.getNextValue();
+                                   const bool fading = fadeLeft > 0;
+                                   const float toNew =
+                                       fading ? 1.0f - static_cast<float>(fadeLeft--) * perFade : 1.0f;
+                                   const std::size_t at = static_cast<std::size_t>(f) * width;
+                                   const std::size_t here = static_cast<std::size_t>(f - first) * width;
+                                   for (std::size_t c = 0; c < width; ++c)
+                                   {
+                                       const float r = repeat[here + c];
+                                       const float tap = fading ? old[at + c] + (r - old[at + c]) * toNew : r;
+                                       float& x = block[at + c];
+                                       next[here + c] = x + dk * tap;
+                                       x = yk * x + wk * tap;
+                                   }
+                               }
+                               return PeakOf(next, static_cast<int>(static_cast<std::size_t>(n) * width));
+                           });
+        start += count;
     }
 }
 } // namespace wf

@@ -36,6 +36,10 @@ class Echo final : public EffectUnit
     void Prepare(double sampleRate, int channels, int maxFrames) override;
     void Process(float* interleaved, int frames, int channels) noexcept override;
     void Reset() noexcept override;
+    // Audio thread: whether silence in would still give sound out: repeats in the line (anything it
+    // took within its two seconds, down to 160 dB below full scale), a glide or crossfade under way,
+    // or a new value not yet taken up.
+    bool Rings() const noexcept override;
 
   private:
     struct State;

@@ -1,6 +1,12 @@
 #include "platform/audio/effects/resonant_filter.h"
+#include "platform/audio/cpu_features.h"
 
+#include "platform/audio/effects/float4.h"
 #include "platform/juce_pch.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +19,72 @@ namespace
 {
 // A new cutoff or Q is reached over this long: evenly in octaves, so a sweep sounds even.
 constexpr double kFilterGlideSeconds = 0.02;
+
+// The filter's step as a matrix: with the state (p, q) and the input x,
+//   out = D·x + C·(p, q),   (p, q)' = A·(p, q) + B·x.
+// Over `Frames` frames at once, each output and the state after the run are sums over the state at its
+// start and the run's inputs, with weights worked out once for g and k: the frames of a run no longer
+// wait on one another, only the runs do, so a run of frames costs about what one frame did.
+// Stereo frames, one lane per value of the run's interleaved frames (lane 2j + c: frame j, channel c).
+template <int Frames> struct SteadyRun
+{
+    static constexpr int kLanes = 2 * Frames;
+    // out (lanes) = fromP·p + fromQ·q + Σ_i input[i]·x_i, x_i frame i of the run (both channels).
+    float fromP[kLanes], fromQ[kLanes], input[Frames][kLanes];
+    // p' = pp·p + pq·q + Σ_i pIn[i]·x_i, and q' likewise.
+    float pp, pq, qp, qq, pIn[Frames], qIn[Frames];
+
+    void Build(double g, double k, bool highPass) noexcept
+    {
+        const double h = 1.0 / (1.0 + g * (g + k));
+        const double gh = g * h, keep = 1.0 - gh * (g + k);
+        const double d = highPass ? h : g * gh;
+        const double c[2] = {highPass ? -h * (g + k) : g * keep, highPass ? -h : 1.0 - g * gh};
+        const double a[2][2] = {{2.0 * keep - 1.0, -2.0 * gh}, {2.0 * g * keep, 1.0 - 2.0 * g * gh}};
+        const double b[2] = {2.0 * gh, 2.0 * g * gh};
+        // rows[j] = C·A^j; pulse[m]: the output m frames after an input (D, then C·A^(m−1)·B).
+        double rows[Frames][2], pulse[Frames];
+        rows[0][0] = c[0], rows[0][1] = c[1];
+        pulse[0] = d;
+        for (int j = 1; j < Frames; ++j)
+        {
+            rows[j][0] = rows[j - 1][0] * a[0][0] + rows[j - 1][1] * a[1][0];
+            rows[j][1] = rows[j - 1][0] * a[0][1] + rows[j - 1][1] * a[1][1];
+            pulse[j] = rows[j - 1][0] * b[0] + rows[j - 1][1] * b[1];
+        }
+        // powers[i] = A^i·B for the inputs; whole = A^Frames.
+        double powers[Frames][2], whole[2][2] = {{1.0, 0.0}, {0.0, 1.0}};
+        powers[0][0] = b[0], powers[0][1] = b[1];
+        for (int i = 1; i < Frames; ++i)
+        {
+            powers[i][0] = a[0][0] * powers[i - 1][0] + a[0][1] * powers[i - 1][1];
+            powers[i][1] = a[1][0] * powers[i - 1][0] + a[1][1] * powers[i - 1][1];
+        }
+        for (int i = 0; i < Frames; ++i)
+        {
+            const double w[2][2] = {{whole[0][0], whole[0][1]}, {whole[1][0], whole[1][1]}};
+            for (int r = 0; r < 2; ++r)
+                for (int col = 0; col < 2; ++col)
+                    whole[r][col] = a[r][0] * w[0][col] + a[r][1] * w[1][col];
+        }
+        for (int lane = 0; lane < kLanes; ++lane)
+        {
+            const int j = lane / 2;
+            fromP[lane] = static_cast<float>(rows[j][0]);
+            fromQ[lane] = static_cast<float>(rows[j][1]);
+            for (int i = 0; i < Frames; ++i)
+                input[i][lane] = j >= i ? static_cast<float>(pulse[j - i]) : 0.0f;
+        }
+        pp = static_cast<float>(whole[0][0]), pq = static_cast<float>(whole[0][1]);
+        qp = static_cast<float>(whole[1][0]), qq = static_cast<float>(whole[1][1]);
+        for (int i = 0; i < Frames; ++i)
+        {
+            pIn[i] = static_cast<float>(powers[Frames - 1 - i][0]);
+            qIn[i] = static_cast<float>(powers[Frames - 1 - i][1]);
+        }
+    }
+};
+
 } // namespace
 
 // A state-variable filter in its topology-preserving form (the form of JUCE's StateVariableTPTFilter,
@@ -26,37 +98,54 @@ struct ResonantFilter::State : UnitFormat
     float g = 0.0f, k = 1.0f;
     float targetCutoff = 0.0f, targetQ = 0.0f;
     float targetG = 0.0f, targetK = 1.0f;
-    int glideLeft = 0; // frames
+    int glideLeft = 0;                // frames
+    float gStep = 1.0f, kStep = 0.0f; // each frame of a glide
     int glideFrames = 1;
+
+    // The filter at g and k worked out for runs of stereo frames, made again when they change.
+    SteadyRun<8> wide;
+    SteadyRun<2> narrow;
+    float steadyG = -1.0f, steadyK = -1.0f;
 
     float G(float cutoff) const { return static_cast<float>(std::tan(std::numbers::pi * cutoff / rate)); }
 
     template <bool HighPass> void Run(float* interleaved, int frames, int channelCount) noexcept;
+    // Frames [from, to) of a stereo block at the steady g and k.
+    void RunSteadyStereo(float* interleaved, int from, int to, bool highPass) noexcept;
 };
 
 namespace
 {
-// Frames [from, to) of the filter on `Channels` values a frame (Channels 0: `channels` values, a
-// count known only at run time; the states stay in registers when the count is known).
-// The filter's step, worked out once for g and k: with p, q the integrators and x the input,
+// The filter's step, worked out for g and k: with p, q the integrators and x the input,
 //   high = h·(x − (g + k)·p − q),  band = g·high + p,  low = g·band + q,
 //   p' = 2·band − p,  q' = 2·low − q,  h = 1 ÷ (1 + g·(g + k)).
 // Written as sums over x, p and q, each new state is a single multiply-add away from the last one,
 // which roughly halves the time a frame waits on the one before it.
-template <bool HighPass, int Channels>
-void RunFrames(float* interleaved, int from, int to, int channels, float g, float k, float* s1,
-               float* s2) noexcept
+template <bool HighPass> struct Step
 {
-    const float h = 1.0f / (1.0f + g * (g + k));
-    const float gh = g * h;
-    const float keep = 1.0f - gh * (g + k); // band's share of p
     // band = gh·x + keep·p − gh·q;  low = g·gh·x + g·keep·p + (1 − g·gh)·q;  high = h·x − h(g + k)·p − h·q
-    const float outX = HighPass ? h : g * gh;
-    const float outP = HighPass ? -h * (g + k) : g * keep;
-    const float outQ = HighPass ? -h : 1.0f - g * gh;
-    const float pX = 2.0f * gh, pP = 2.0f * keep - 1.0f, pQ = -2.0f * gh;
-    const float qX = 2.0f * g * gh, qP = 2.0f * g * keep, qQ = 1.0f - 2.0f * g * gh;
+    explicit Step(float g, float k) noexcept
+    {
+        const float h = 1.0f / (1.0f + g * (g + k));
+        const float gh = g * h;
+        const float keep = 1.0f - gh * (g + k); // band's share of p
+        outX = HighPass ? h : g * gh;
+        outP = HighPass ? -h * (g + k) : g * keep;
+        outQ = HighPass ? -h : 1.0f - g * gh;
+        pX = 2.0f * gh, pP = 2.0f * keep - 1.0f, pQ = -2.0f * gh;
+        qX = 2.0f * g * gh, qP = 2.0f * g * keep, qQ = 1.0f - 2.0f * g * gh;
+    }
+    float outX, outP, outQ, pX, pP, pQ, qX, qP, qQ;
+};
 
+// Frames [from, to) of the filter on `Channels` values a frame (Channels 0: `channels` values, a
+// count known only at run time; the states stay in registers when the count is known). Gliding, g
+// and k move on by gStep and kStep before each frame (and are left where the last frame had them).
+template <bool HighPass, int Channels, bool Gliding = false>
+void RunFrames(float* interleaved, int from, int to, int channels, float& g, float& k, float* s1, float* s2,
+               float gStep, float kStep) noexcept
+{
+    Step<HighPass> w(g, k);
     constexpr int kMaxFixed = 2;
     float a[kMaxFixed] = {}, b[kMaxFixed] = {};
     if constexpr (Channels > 0)
@@ -65,15 +154,21 @@ void RunFrames(float* interleaved, int from, int to, int channels, float g, floa
     const int count = Channels > 0 ? Channels : channels;
     for (int f = from; f < to; ++f)
     {
+        if constexpr (Gliding)
+        {
+            g *= gStep;
+            k += kStep;
+            w = Step<HighPass>(g, k);
+        }
         float* frame = interleaved + static_cast<std::ptrdiff_t>(f) * count;
         for (int c = 0; c < count; ++c)
         {
             float& p = Channels > 0 ? a[c] : s1[c];
             float& q = Channels > 0 ? b[c] : s2[c];
             const float x = frame[c];
-            frame[c] = outX * x + outP * p + outQ * q;
-            const float nextP = pX * x + pP * p + pQ * q;
-            q = qX * x + qP * p + qQ * q;
+            frame[c] = w.outX * x + w.outP * p + w.outQ * q;
+            const float nextP = w.pX * x + w.pP * p + w.pQ * q;
+            q = w.qX * x + w.qP * p + w.qQ * q;
             p = nextP;
         }
     }
@@ -81,7 +176,122 @@ void RunFrames(float* interleaved, int from, int to, int channels, float g, floa
         for (int c = 0; c < Channels; ++c)
             s1[c] = a[c], s2[c] = b[c];
 }
+
+// `runs` runs of two stereo frames, four values a vector; p and q hold each channel's states (left,
+// right) and are brought up to date.
+void RunPairs(float* interleaved, int runs, const SteadyRun<2>& w, float* p, float* q) noexcept
+{
+    Float4 ps{p[0], p[1], p[0], p[1]}, qs{q[0], q[1], q[0], q[1]};
+    const Float4 fromP = Load4(w.fromP), fromQ = Load4(w.fromQ), in0 = Load4(w.input[0]),
+                 in1 = Load4(w.input[1]);
+    const Float4 pp = Splat4(w.pp), pq = Splat4(w.pq), qp = Splat4(w.qp), qq = Splat4(w.qq);
+    const Float4 p0 = Splat4(w.pIn[0]), p1 = Splat4(w.pIn[1]), q0 = Splat4(w.qIn[0]), q1 = Splat4(w.qIn[1]);
+    for (int r = 0; r < runs; ++r)
+    {
+        float* at = interleaved + 4 * r;
+        const Float4 x = Load4(at);
+        const Float4 x0 = __builtin_shufflevector(x, x, 0, 1, 0, 1);
+        const Float4 x1 = __builtin_shufflevector(x, x, 2, 3, 2, 3);
+        Store4(at, (in0 * x0 + in1 * x1) + (fromP * ps + fromQ * qs));
+        const Float4 nextP = (p0 * x0 + p1 * x1) + (pp * ps + pq * qs);
+        qs = (q0 * x0 + q1 * x1) + (qp * ps + qq * qs);
+        ps = nextP;
+    }
+    p[0] = ps[0], p[1] = ps[1], q[0] = qs[0], q[1] = qs[1];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same over runs of eight stereo frames, eight values a vector with fused multiply-adds: the two
+// channels' states sit in one vector (p left, p right, q left, q right, twice), the run's two
+// outputs and the states after it each a sum over the states and the run's inputs.
+__attribute__((target("avx2,fma"))) void RunOctets(float* interleaved, int runs, const SteadyRun<8>& w,
+                                                   float* p, float* q) noexcept
+{
+    __m256 states = _mm256_setr_ps(p[0], p[1], q[0], q[1], p[0], p[1], q[0], q[1]);
+    const __m256 fromP[2] = {_mm256_loadu_ps(w.fromP), _mm256_loadu_ps(w.fromP + 8)};
+    const __m256 fromQ[2] = {_mm256_loadu_ps(w.fromQ), _mm256_loadu_ps(w.fromQ + 8)};
+    __m256 early[4],
+        late[8]; // the inputs' weights in the run's first four frames' outputs, and its last four's
+    for (int i = 0; i < 4; ++i)
+        early[i] = _mm256_loadu_ps(w.input[i]);
+    for (int i = 0; i < 8; ++i)
+        late[i] = _mm256_loadu_ps(w.input[i] + 8);
+    const __m256 fromPs = _mm256_setr_ps(w.pp, w.pp, w.qp, w.qp, w.pp, w.pp, w.qp, w.qp);
+    const __m256 fromQs = _mm256_setr_ps(w.pq, w.pq, w.qq, w.qq, w.pq, w.pq, w.qq, w.qq);
+    __m256 toStates[8];
+    for (int i = 0; i < 8; ++i)
+        toStates[i] =
+            _mm256_setr_ps(w.pIn[i], w.pIn[i], w.qIn[i], w.qIn[i], w.pIn[i], w.pIn[i], w.qIn[i], w.qIn[i]);
+    for (int r = 0; r < runs; ++r)
+    {
+        float* at = interleaved + 16 * r;
+        const __m256d first = _mm256_castps_pd(_mm256_loadu_ps(at));
+        const __m256d second = _mm256_castps_pd(_mm256_loadu_ps(at + 8));
+        // Frame i of the run, both channels, in every frame's place.
+        __m256 x[8];
+        x[0] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x00));
+        x[1] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x55));
+        x[2] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xaa));
+        x[3] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xff));
+        x[4] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x00));
+        x[5] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x55));
+        x[6] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xaa));
+        x[7] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xff));
+        // The inputs' parts first (they wait on nothing), then the states'.
+        __m256 out0 = _mm256_mul_ps(early[0], x[0]), out1 = _mm256_mul_ps(late[0], x[0]);
+        __m256 next = _mm256_mul_ps(toStates[0], x[0]);
+#pragma GCC unroll 4
+        for (int i = 1; i < 4; ++i)
+        {
+            out0 = _mm256_fmadd_ps(early[i], x[i], out0);
+            out1 = _mm256_fmadd_ps(late[i], x[i], out1);
+            next = _mm256_fmadd_ps(toStates[i], x[i], next);
+        }
+#pragma GCC unroll 4
+        for (int i = 4; i < 8; ++i)
+        {
+            out1 = _mm256_fmadd_ps(late[i], x[i], out1);
+            next = _mm256_fmadd_ps(toStates[i], x[i], next);
+        }
+        const __m256 ps = _mm256_permute_ps(states, 0x44); // p left, p right, p left, p right
+        const __m256 qs = _mm256_permute_ps(states, 0xee); // the same of q
+        _mm256_storeu_ps(at, _mm256_fmadd_ps(fromQ[0], qs, _mm256_fmadd_ps(fromP[0], ps, out0)));
+        _mm256_storeu_ps(at + 8, _mm256_fmadd_ps(fromQ[1], qs, _mm256_fmadd_ps(fromP[1], ps, out1)));
+        states = _mm256_fmadd_ps(fromQs, qs, _mm256_fmadd_ps(fromPs, ps, next));
+    }
+    alignas(32) float v[8];
+    _mm256_store_ps(v, states);
+    p[0] = v[0], p[1] = v[1], q[0] = v[2], q[1] = v[3];
+}
+
+#endif
 } // namespace
+
+void ResonantFilter::State::RunSteadyStereo(float* interleaved, int from, int to, bool highPass) noexcept
+{
+    if (g != steadyG || k != steadyK)
+    {
+        wide.Build(g, k, highPass);
+        narrow.Build(g, k, highPass);
+        steadyG = g;
+        steadyK = k;
+    }
+    float* at = interleaved + 2 * from;
+    int left = to - from;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2Fma())
+    {
+        RunOctets(at, left / 8, wide, s1.data(), s2.data());
+        at += 2 * (left / 8 * 8);
+        left %= 8;
+    }
+#endif
+    RunPairs(at, left / 2, narrow, s1.data(), s2.data());
+    at += 2 * (left / 2 * 2);
+    if (left % 2 != 0)
+        (highPass ? &RunFrames<true, 2> : &RunFrames<false, 2>)(at, 0, 1, 2, g, k, s1.data(), s2.data(), 1.0f,
+                                                                0.0f);
+}
 
 template <bool HighPass>
 void ResonantFilter::State::Run(float* interleaved, int frames, int channelCount) noexcept
@@ -89,32 +299,30 @@ void ResonantFilter::State::Run(float* interleaved, int frames, int channelCount
     const auto run = channelCount == 2   ? &RunFrames<HighPass, 2>
                      : channelCount == 1 ? &RunFrames<HighPass, 1>
                                          : &RunFrames<HighPass, 0>;
+    const auto glide = channelCount == 2   ? &RunFrames<HighPass, 2, true>
+                       : channelCount == 1 ? &RunFrames<HighPass, 1, true>
+                                           : &RunFrames<HighPass, 0, true>;
     // While gliding, g moves by a constant ratio and k by a constant step every frame.
     int f = 0;
     if (glideLeft > 0)
     {
-        const float gStep = std::pow(targetG / g, 1.0f / static_cast<float>(glideLeft));
-        const float kStep = (targetK - k) / static_cast<float>(glideLeft);
-        const int gliding = std::min(frames, glideLeft);
-        for (; f < gliding; ++f)
-        {
-            g *= gStep;
-            k += kStep;
-            run(interleaved, f, f + 1, channelCount, g, k, s1.data(), s2.data());
-        }
-        glideLeft -= gliding;
+        f = std::min(frames, glideLeft);
+        glide(interleaved, 0, f, channelCount, g, k, s1.data(), s2.data(), gStep, kStep);
+        glideLeft -= f;
         if (glideLeft == 0)
         {
             g = targetG; // land exactly, whatever the rounding of the steps
             k = targetK;
         }
     }
-    run(interleaved, f, frames, channelCount, g, k, s1.data(), s2.data());
+    if (channelCount == 2)
+        RunSteadyStereo(interleaved, f, frames, HighPass);
+    else
+        run(interleaved, f, frames, channelCount, g, k, s1.data(), s2.data(), 1.0f, 0.0f);
     // A tail far below hearing is let go of entirely, so silence after a sound is exact silence.
     for (auto* states : {&s1, &s2})
         for (float& value : *states)
-            if (std::abs(value) < 1e-20f)
-                value = 0.0f;
+            if (std::abs(value) < 1e-20f) value = 0.0f;
 }
 
 ResonantFilter::ResonantFilter(Response response) : _response(response) {}
@@ -134,8 +342,7 @@ void ResonantFilter::Prepare(double sampleRate, int channels, int maxFrames)
 
 void ResonantFilter::Reset() noexcept
 {
-    if (!_state)
-        return;
+    if (!_state) return;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);
     s.targetCutoff = Bounded(Cutoff(), kLowestCutoff, highest, std::min(500.0f, highest));
@@ -147,10 +354,22 @@ void ResonantFilter::Reset() noexcept
     std::fill(s.s2.begin(), s.s2.end(), 0.0f);
 }
 
+bool ResonantFilter::Rings() const noexcept
+{
+    if (!_state) return false;
+    const State& s = *_state;
+    constexpr float kFloor = 1e-8f;
+    for (const auto* states : {&s.s1, &s.s2})
+        for (const float value : *states)
+            if (std::abs(value) > kFloor) return true;
+    const float highest = kHighestCutoffShare * static_cast<float>(s.rate);
+    return s.glideLeft > 0 || Bounded(Cutoff(), kLowestCutoff, highest, s.targetCutoff) != s.targetCutoff ||
+           Bounded(Resonance(), kLowestQ, kHighestQ, s.targetQ) != s.targetQ;
+}
+
 void ResonantFilter::Process(float* interleaved, int frames, int channels) noexcept
 {
-    if (!_state || !_state->Takes(frames, channels))
-        return;
+    if (!_state || !_state->Takes(frames, channels)) return;
     juce::ScopedNoDenormals noDenormals;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);
@@ -163,6 +382,9 @@ void ResonantFilter::Process(float* interleaved, int frames, int channels) noexc
         s.targetG = s.G(cutoff);
         s.targetK = 1.0f / q;
         s.glideLeft = s.glideFrames;
+        // Worked out once for the whole glide, so it takes the same path whatever the blocks.
+        s.gStep = std::pow(s.targetG / s.g, 1.0f / static_cast<float>(s.glideFrames));
+        s.kStep = (s.targetK - s.k) / static_cast<float>(s.glideFrames);
     }
     if (_response == Response::HighPass)
         s.Run<true>(interleaved, frames, channels);

@@ -36,6 +36,9 @@ class ResonantFilter : public EffectUnit
     void Prepare(double sampleRate, int channels, int maxFrames) override;
     void Process(float* interleaved, int frames, int channels) noexcept override;
     void Reset() noexcept override;
+    // Audio thread: whether silence in would still give sound out or the filter is still on its way
+    // somewhere: a state above about 1e-8, a glide under way or a new value not yet taken up.
+    bool Rings() const noexcept override;
 
   protected:
     explicit ResonantFilter(Response response);

@@ -1,26 +1,21 @@
-// The reverb unit of a voice: one of seven rooms (ReverbEnvironment), built from the room's published
-// EFX values: early reflections tapped from a pre-delay line, then a late reverb from eight delay lines
-// that feed back through an orthogonal mix, each line losing per pass what the room's decay times ask
-// for at middle, high and low frequencies (so Sewer pipe rings long and metallic, Bathroom dies short
-// and bright), with the room's echo and its slow pitch wobble (Dizzy, Drugged, Psychotic).
-// The room's sound is added to the untouched sound. A new room fades the old tail out within one block
-// and starts empty.
+// The reverb unit of a voice: its send into one of the mixer's seven shared rooms (ReverbRoom), the
+// room chosen by its environment. It leaves the voice's sound untouched where it sits on the chain;
+// the source sends its block after its volume and pan into the room while the unit is on, so the
+// channel strip, a mute and the voice's fades shape what reaches the room. Switching the unit off or
+// choosing another room lets the old room's tail ring on; the new room answers from the next block.
+// Only the first reverb on a chain sends.
 #pragma once
 
 #include "platform/audio/effect_unit.h"
 #include "platform/audio/effects/reverb_environments.h"
 
 #include <atomic>
-#include <memory>
 
 namespace wf
 {
 class Reverb final : public EffectUnit
 {
   public:
-    Reverb();
-    ~Reverb() override;
-
     // Any thread: the room, heard from the next block.
     void SetEnvironment(ReverbEnvironment environment) noexcept
     {
@@ -30,15 +25,18 @@ class Reverb final : public EffectUnit
     {
         return static_cast<ReverbEnvironment>(_environment.load(std::memory_order_relaxed));
     }
+    // Any thread: the room as a position among the seven (0 .. 6); a value outside the environments
+    // sends to Sewer pipe, whose values it would be given.
+    int Room() const noexcept;
 
-    void Prepare(double sampleRate, int channels, int maxFrames) override;
-    void Process(float* interleaved, int frames, int channels) noexcept override;
-    void Reset() noexcept override;
+    // The sound passes untouched: there is nothing to size, forget or ring out here (the room holds
+    // the tail).
+    void Prepare(double, int, int) override {}
+    void Process(float*, int, int) noexcept override {}
+    void Reset() noexcept override {}
+    bool Rings() const noexcept override { return false; }
 
   private:
-    struct State;
-
     std::atomic<int> _environment{static_cast<int>(ReverbEnvironment::SewerPipe)};
-    std::unique_ptr<State> _state; // made by Prepare
 };
 } // namespace wf

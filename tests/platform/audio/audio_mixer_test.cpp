@@ -233,6 +233,130 @@ TEST(EffectChain, RefusesUnitsBeyondItsRoom)
     EXPECT_EQ(source.Effects().Size(), EffectChain::kMaxUnits);
 }
 
+// Adds `offset` to every value and counts its blocks; says it rings or not, as told.
+class CountingUnit final : public EffectUnit
+{
+public:
+    CountingUnit(bool rings, float offset) : _rings(rings), _offset(offset) {}
+    void Prepare(double, int, int) override {}
+    void Process(float* values, int frames, int channels) noexcept override
+    {
+        ++processed;
+        for (int i = 0; i < frames * channels; ++i)
+            values[i] += _offset;
+    }
+    void Reset() noexcept override { ++resets; }
+    bool Rings() const noexcept override { return _rings; }
+
+    int processed = 0;
+    int resets = 0;
+
+private:
+    bool _rings;
+    float _offset;
+};
+
+struct SilenceCase
+{
+    const char* name;
+    bool firstRings, secondRings;
+    int firstProcessed, secondProcessed; // of four silent blocks
+    float heard;                         // in the mix
+};
+
+class FedSilence : public testing::TestWithParam<SilenceCase>
+{
+};
+
+TEST_P(FedSilence, RunsOnlyTheUnitsThatStillRingAndTheWayOnFromThem)
+{
+    const auto c = GetParam();
+    OfflineAudio audio;
+    AudioSource source(audio.mixer);
+    source.SetCallback([](float*, int, int) { return false; });
+    source.AddEffect(std::make_unique<CountingUnit>(c.firstRings, 0.25f));
+    source.AddEffect(std::make_unique<CountingUnit>(c.secondRings, 0.5f));
+    auto* first = static_cast<CountingUnit*>(source.Effects().At(0));
+    auto* second = static_cast<CountingUnit*>(source.Effects().At(1));
+    first->SetEnabled(true);
+    second->SetEnabled(true);
+    source.Play();
+    const auto out = audio.RenderBlocks(4);
+    EXPECT_EQ(first->processed, c.firstProcessed);
+    EXPECT_EQ(second->processed, c.secondProcessed);
+    EXPECT_EQ(first->resets, 1) << "a unit switched on is reset even while it sleeps";
+    EXPECT_EQ(out[2 * 1000], c.heard);
+    EXPECT_EQ(out[2 * 1000 + 1], c.heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, FedSilence,
+                         testing::Values(SilenceCase{"NeitherRings", false, false, 0, 0, 0.0f},
+                                         SilenceCase{"TheFirstRings", true, false, 4, 4, 0.75f},
+                                         SilenceCase{"TheSecondRings", false, true, 0, 4, 0.5f},
+                                         SilenceCase{"BothRing", true, true, 4, 4, 0.75f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AudioSource, AfterASoundingBlockTheCallbackFindsSilenceWhateverTheBlockSizes)
+{
+    // The source clears its block only after a block that sounded; whatever sizes come one after
+    // another, the callback always starts from silence.
+    OfflineAudio audio;
+    AudioSource source(audio.mixer);
+    int call = 0;
+    int dirtyCalls = 0;
+    source.SetCallback(
+        [&](float* block, int frames, int channels)
+        {
+            for (int i = 0; i < frames * channels; ++i)
+                if (block[i] != 0.0f)
+                {
+                    ++dirtyCalls;
+                    break;
+                }
+            const bool writes = call++ % 3 != 1;
+            if (writes)
+                for (int i = 0; i < frames * channels; ++i)
+                    block[i] += 0.125f * static_cast<float>(i % 7 + 1);
+            return writes;
+        });
+    source.Play();
+    std::vector<float> out(2 * 1024);
+    for (const int frames : {1024, 100, 700, 1024, 50, 3, 1000, 256, 256, 1024, 512})
+        audio.mixer.Render(out.data(), frames); // as a device whose block size changes would
+    EXPECT_EQ(call, 11);
+    EXPECT_EQ(dirtyCalls, 0);
+}
+
+TEST(AudioSource, GainsMoveOnThroughASilentBlock)
+{
+    // The volume changes while the voice is silent: the next sound comes at the new volume at once,
+    // as it would had the silence been mixed and the gain ramped over it.
+    OfflineAudio audio;
+    AudioSource source(audio.mixer);
+    bool sounds = true;
+    source.SetCallback(
+        [&](float* block, int frames, int channels)
+        {
+            if (sounds)
+                for (int i = 0; i < frames * channels; ++i)
+                    block[i] += 1.0f;
+            return sounds;
+        });
+    source.Play();
+    EXPECT_EQ(audio.RenderBlocks(1)[2 * 255], 1.0f);
+    sounds = false;
+    source.SetVolume(0.5f);
+    source.SetPan(-0.5f);
+    EXPECT_EQ(test::Peak(audio.RenderBlocks(1), 2, 0, 0, 256), 0.0f);
+    sounds = true;
+    const auto out = audio.RenderBlocks(1);
+    for (int f = 0; f < 256; ++f)
+    {
+        ASSERT_EQ(out[static_cast<std::size_t>(2 * f)], 0.5f) << f;
+        ASSERT_EQ(out[static_cast<std::size_t>(2 * f + 1)], 0.25f) << f;
+    }
+}
+
 TEST(AudioMixer, CallbackAddsAfterTheClipAndSeesTheBlockStart)
 {
     OfflineAudio audio;
@@ -246,11 +370,13 @@ TEST(AudioMixer, CallbackAddsAfterTheClipAndSeesTheBlockStart)
         starts.push_back(audio.mixer.ClockFrames());
         for (int i = 0; i < frames * channels; ++i)
             block[i] += 0.5f;
+        return true;
     });
     AudioSource callbackOnly(audio.mixer);
     callbackOnly.SetCallback([](float* block, int frames, int channels) {
         for (int i = 0; i < frames * channels; ++i)
             block[i] += 0.125f;
+        return true;
     });
     withClip.Play();
     callbackOnly.Play();

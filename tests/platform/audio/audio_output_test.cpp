@@ -79,7 +79,12 @@ TEST(OfflineAudioDevice, RendersExactlyWhatIsAskedInBlocks)
     AudioSource source(audio.mixer);
     std::vector<int> sizes;
     sizes.reserve(8);
-    source.SetCallback([&](float*, int frames, int) { sizes.push_back(frames); });
+    source.SetCallback(
+        [&](float*, int frames, int)
+        {
+            sizes.push_back(frames);
+            return false;
+        });
     source.Play();
     const auto out = audio.Render(350);
     EXPECT_EQ(out.size(), 700u);

@@ -461,21 +461,44 @@ INSTANTIATE_TEST_SUITE_P(Environments, Room, testing::ValuesIn(kRooms),
                          [](const auto& info)
                          { return test::CaseName(ReverbEnvironmentName(info.param.room)); });
 
-TEST(Reverb, ANewRoomFadesTheOldTailOutAndStartsEmpty)
+// A voice leaving its room (its reverb switched off, or set to another room) sends nothing more into
+// it, and what the room has taken in rings on untouched.
+struct Leaving
 {
+    const char* name;
+    std::function<void(Reverb&)> leave;
+};
+
+class LeavingTheRoom : public testing::TestWithParam<Leaving>
+{
+};
+
+TEST_P(LeavingTheRoom, LetsTheOldTailRingOnAsIfTheVoiceHadStayed)
+{
+    // A tenth of a second of tone into the sewer pipe, then silence: half a second in, one voice
+    // leaves and the other stays. Either sends only silence from then on.
     std::vector<float> hit(96000, 0.0f);
     for (int f = 0; f < 4800; ++f)
         hit[static_cast<std::size_t>(f)] = 0.5f * std::sin(0.1f * static_cast<float>(f));
-    UnitRig<Reverb> rig(Clip(hit), [](Reverb& r) { r.SetEnvironment(ReverbEnvironment::SewerPipe); });
-    const auto ringing = rig.Render(0.5);
-    EXPECT_GT(test::Rms(ringing, 2, 0, 23000, 24000), 1e-3);
-    rig.unit->SetEnvironment(ReverbEnvironment::Bathroom);
-    const auto next = rig.audio.RenderBlocks(2);
-    // The first block fades the sewer's tail to nothing; the bathroom then has had no sound to answer.
-    EXPECT_LT(std::abs(next[2 * 255]), 1e-3 * test::Peak(next, 2, 0, 0, 16));
-    EXPECT_EQ(test::Peak(next, 2, 0, 256, 512), 0.0f);
-    EXPECT_EQ(rig.unit->Environment(), ReverbEnvironment::Bathroom);
+    const auto sewer = [](Reverb& r) { r.SetEnvironment(ReverbEnvironment::SewerPipe); };
+    UnitRig<Reverb> stays(Clip(hit), sewer);
+    UnitRig<Reverb> leaves(Clip(hit), sewer);
+    ASSERT_EQ(stays.Render(0.5), leaves.Render(0.5));
+    GetParam().leave(*leaves.unit);
+    const auto ringing = stays.Render(1.0);
+    const auto after = leaves.Render(1.0);
+    EXPECT_GT(test::Rms(after, 2, 0, 0, 256), 1e-3) << "the tail is not cut";
+    EXPECT_EQ(after, ringing);
+    EXPECT_EQ(leaves.audio.mixer.SoundingRooms(), 1u << static_cast<int>(ReverbEnvironment::SewerPipe))
+        << "silence sent elsewhere wakes no other room";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reverb, LeavingTheRoom,
+    testing::Values(Leaving{"SwitchedOff", [](Reverb& r) { r.SetEnabled(false); }},
+                    Leaving{"MovedToTheBathroom",
+                            [](Reverb& r) { r.SetEnvironment(ReverbEnvironment::Bathroom); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Echo ----------------------------------------------------------------------------------------------
 
@@ -557,6 +580,23 @@ TEST(Distortion, AddsMoreHarmonicsAsTheLevelRises)
         EXPECT_GT(distortion, last) << "level " << level; // towards a square's −6.4 dB
         last = distortion;
     }
+}
+
+TEST(Distortion, AGlideKeepsTheChannelsAlikeAndEndsAtTheNewLevel)
+{
+    // A level turned up mid-tone glides there; once it has, the sound is that of the new level.
+    const auto tone = test::SineClip(220.0, 2 * 48000);
+    UnitRig<Distortion> turned(tone, [](Distortion& d) { d.SetLevel(0.2f); });
+    UnitRig<Distortion> steady(tone, [](Distortion& d) { d.SetLevel(0.9f); });
+    turned.Render(0.5);
+    steady.Render(0.5);
+    turned.unit->SetLevel(0.9f);
+    const auto after = turned.Render(1.0);
+    const auto reference = steady.Render(1.0);
+    for (std::size_t f = 0; f < after.size() / 2; ++f)
+        ASSERT_EQ(after[2 * f], after[2 * f + 1]) << "frame " << f;
+    for (std::size_t i = 2 * 36000; i < after.size(); ++i) // the last quarter second
+        ASSERT_NEAR(after[i], reference[i], 1e-3f) << "value " << i;
 }
 
 class DistortionLoudness : public testing::TestWithParam<std::tuple<float, float>>

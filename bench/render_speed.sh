@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Whole-process render speed: start, screen build, frame loop, mix, WAV writing and exit of
+# `wubforge render`, as a multiple of real time, for 30, 120 and 600 s of the 18-row beat, the dense
+# beat (every step of every row on) and the demo beat, on all cores and on one (taskset -c 0).
+# Each figure is the best of RUNS runs (a busy machine only ever makes a run slower); the md5 of
+# each WAV shows that every run of a beat and length wrote the same file.
+#   bench/render_speed.sh [WUBFORGE_BINARY] [RUNS]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+binary="${1:-$here/../build/default/wubforge}"
+runs="${2:-5}"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+# name and the render options that choose the beat
+beats=(
+  "18-row|--beat $here/beats/eighteen_rows.json"
+  "dense|--beat $here/beats/eighteen_busy_rows.json"
+  "demo|--demo"
+)
+
+# Wall seconds of one whole process, to the microsecond.
+run_once() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+
+printf '%-7s %7s  %-10s %9s %10s  %s\n' beat seconds cores best_s x_realtime md5
+for cores in all 0; do
+  for entry in "${beats[@]}"; do
+    name="${entry%%|*}"
+    read -r -a options <<<"${entry#*|}"
+    for seconds in 30 120 600; do
+      wav="$out/$name-$seconds.wav"
+      command=("$binary" render "${options[@]}" --seconds "$seconds" --out "$wav")
+      [ "$cores" = all ] || command=(taskset -c "$cores" "${command[@]}")
+      best=
+      for ((i = 0; i < runs; i++)); do
+        us=$(run_once "${command[@]}")
+        if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+      done
+      sum=$(md5sum "$wav" | cut -c1-32)
+      awk -v n="$name" -v s="$seconds" -v c="$cores" -v us="$best" -v m="$sum" \
+        'BEGIN { printf "%-7s %7d  %-10s %9.4f %10.0f  %s\n", n, s, (c == "all" ? "all" : "taskset " c), us / 1e6, s / (us / 1e6), m }'
+    done
+  done
+done
