@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct alignas(Vec::SIMDRegisterSize) LineFrame
 {
     float v[kLines];
 };
+static_assert(sizeof(LineFrame) == kLines * sizeof(float), "a frame of the lines' ring is a LineFrame");
 struct LineVecs
 {
     Vec v[kVecs];
@@ -218,7 +220,9 @@ struct ReverbRoom::State : UnitFormat
 
     DelayBuffer preDelay;                  // the sound on its way in: reflections and the late reverb tap it
     std::array<DelayBuffer, 3> diffusers;  // allpass lines
-    std::array<DelayBuffer, kLines> lines; // the late lines
+    // The late lines, one ring of frames eight values wide (a value per line): they move on together,
+    // so a frame's eight new values go in with one store.
+    DelayBuffer lines;
     DelayBuffer echo;                      // the room's echo
     // One block's worth of the stages, so each stage runs over the whole block at once.
     std::vector<float> feed;                // what enters the late lines
@@ -318,7 +322,7 @@ void ReverbRoom::State::Configure(ReverbEnvironment room)
     double meanSquare = 0.0;
     Lanes gains{};
     std::array<Section, kLines> high{}, low{};
-    const int longestLine = lines[0].Capacity() - static_cast<int>(std::ceil(swing)) - 2;
+    const int longestLine = lines.Capacity() - static_cast<int>(std::ceil(swing)) - 2;
     for (int i = 0; i < kLines; ++i)
     {
         const auto lane = static_cast<std::size_t>(i);
@@ -390,8 +394,7 @@ void ReverbRoom::State::Clear() noexcept
 {
     for (auto* buffer : {&preDelay, &diffusers[0], &diffusers[1], &diffusers[2], &echo})
         buffer->Clear();
-    for (auto& line : lines)
-        line.Clear();
+    lines.Clear();
     for (auto* filter : {&toneHF, &toneLF, &echoHF})
         filter->s1 = filter->s2 = 0.0f;
     decayHF.Clear();
@@ -483,12 +486,9 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
             const LineVecs base = LineVecs::From(lineDelay);
             const LineVecs cosines = LineVecs::From(phaseCos);
             const LineVecs sines = LineVecs::From(phaseSin);
-            // The lines are rings of one size that move on together.
-            std::array<const float*, kLines> values{};
-            for (std::size_t i = 0; i < kLines; ++i)
-                values[i] = lines[i].Values();
-            const std::size_t mask = lines[0].Mask();
-            const std::size_t now = lines[0].WriteIndex();
+            const float* values = lines.Values();
+            const std::size_t mask = lines.Mask();
+            const std::size_t now = lines.WriteIndex();
             for (int k = 0; k < count; ++k)
             {
                 const auto at = static_cast<std::size_t>(k);
@@ -503,10 +503,10 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
                     fraction.v[i] = delay.v[i] - static_cast<float>(whole);
                     // The frames at delays whole − 1, whole, whole + 1, whole + 2.
                     const std::size_t here = (now - static_cast<std::size_t>(whole)) & mask;
-                    taps[0].v[i] = values[i][(here + 1) & mask];
-                    taps[1].v[i] = values[i][here];
-                    taps[2].v[i] = values[i][(here - 1) & mask];
-                    taps[3].v[i] = values[i][(here - 2) & mask];
+                    taps[0].v[i] = values[((here + 1) & mask) * kLines + i];
+                    taps[1].v[i] = values[here * kLines + i];
+                    taps[2].v[i] = values[((here - 1) & mask) * kLines + i];
+                    taps[3].v[i] = values[((here - 2) & mask) * kLines + i];
                 }
                 for (std::size_t j = 0; j < kVecs; ++j)
                 {
@@ -521,13 +521,13 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
         }
         else
         {
-            for (std::size_t i = 0; i < kLines; ++i)
-                lines[i].ReadPast(lineFrames[i], count,
-                                  [&](const float* from, int first, int n)
-                                  {
-                                      for (int j = 0; j < n; ++j)
-                                          pass[first + j].v[i] = from[j];
-                                  });
+            const float* values = lines.Values();
+            const std::size_t mask = lines.Mask();
+            const std::size_t now = lines.WriteIndex();
+            for (int k = 0; k < count; ++k)
+                for (std::size_t i = 0; i < kLines; ++i)
+                    pass[k].v[i] =
+                        values[((now + static_cast<std::size_t>(k - lineFrames[i])) & mask) * kLines + i];
         }
         const float into = 1.0f / std::sqrt(static_cast<float>(kLines));
         const LineVecs left = LineVecs::From(kLeft);
@@ -553,13 +553,8 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
                 x.v[i] = x.v[i] + input.v[i] * in;
             x.Store(pass[k]);
         }
-        for (std::size_t i = 0; i < kLines; ++i)
-            lines[i].WriteNext(count,
-                               [&](float* to, int first, int n)
-                               {
-                                   for (int j = 0; j < n; ++j)
-                                       to[j] = pass[first + j].v[i];
-                               });
+        lines.WriteNext(count, [&](float* to, int first, int n)
+                        { std::memcpy(to, pass + first, static_cast<std::size_t>(n) * sizeof(LineFrame)); });
         energy += (passing.v[0] + passing.v[1]).sum();
         start += count;
     }
@@ -629,8 +624,7 @@ void ReverbRoom::Prepare(double sampleRate, int maxFrames)
     for (auto& diffuser : state->diffusers)
         diffuser.Allocate(framesFor(kDiffuserMs[0] / 1000.0), 1);
     // The longest line, its swing (a quarter of the shortest line at most) and a frame to interpolate.
-    for (auto& line : state->lines)
-        line.Allocate(framesFor((kLineMs.back() + 0.25 * kLineMs.front()) / 1000.0) + 64, 1);
+    state->lines.Allocate(framesFor((kLineMs.back() + 0.25 * kLineMs.front()) / 1000.0) + 64, kLines);
     state->echo.Allocate(framesFor(kLongestEchoSeconds), 1);
     const auto block = static_cast<std::size_t>(state->maxFrames);
     for (auto* scratch : {&state->bus, &state->feed, &state->early[0], &state->early[1], &state->late[0],
