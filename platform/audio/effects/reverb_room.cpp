@@ -1,6 +1,7 @@
 #include "platform/audio/effects/reverb_room.h"
 
 #include "platform/audio/effects/delay_buffer.h"
+#include "platform/audio/effects/float4.h"
 #include "platform/audio/effects/unit_parameter.h"
 #include "platform/juce_pch.h"
 
@@ -157,11 +158,27 @@ struct LaneFilter
 inline void Mix(LineVecs& x) noexcept
 {
     for (auto& group : x.v)
-        group = group - Vec::expand(0.5f * group.sum());
+    {
+        // The group's sum in every lane, by two swaps of lanes.
+        const Float4 g = group.value;
+        const Float4 pairs = g + __builtin_shufflevector(g, g, 1, 0, 3, 2);
+        const Float4 sums = pairs + __builtin_shufflevector(pairs, pairs, 2, 3, 0, 1);
+        group = Vec(static_cast<Vec::vSIMDType>(g - 0.5f * sums));
+    }
     const float half = std::numbers::sqrt2_v<float> / 2.0f;
     const Vec sum = (x.v[0] + x.v[1]) * half;
     x.v[1] = (x.v[0] - x.v[1]) * half;
     x.v[0] = sum;
+}
+
+// The sums of the four lanes of `a` and of `b`, together.
+inline void OutputSums(Vec a, Vec b, float& sumA, float& sumB) noexcept
+{
+    const Float4 x = a.value, y = b.value;
+    const Float4 halves = __builtin_shufflevector(x, y, 0, 1, 4, 5) + __builtin_shufflevector(x, y, 2, 3, 6, 7);
+    const Float4 sums = halves + __builtin_shufflevector(halves, halves, 1, 0, 3, 2);
+    sumA = sums[0];
+    sumB = sums[2];
 }
 
 bool IsPrime(int n)
@@ -410,15 +427,21 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
     // sound for the late lines are read back from it, a tap at a time over the whole block.
     float* in = feed.data();
     float energy = 0.0f;
-    for (int f = 0; f < frames; ++f)
     {
-        float x = send[f];
-        energy += x * x;
-        if (toneHigh)
-            x = toneHF.Run(x);
-        if (toneLow)
-            x = toneLF.Run(x);
-        in[f] = x;
+        // Worked on in registers: the block's writes cannot touch them.
+        MonoFilter high = toneHF, low = toneLF;
+        for (int f = 0; f < frames; ++f)
+        {
+            float x = send[f];
+            energy += x * x;
+            if (toneHigh)
+                x = high.Run(x);
+            if (toneLow)
+                x = low.Run(x);
+            in[f] = x;
+        }
+        toneHF = high;
+        toneLF = low;
     }
     using Vectors = juce::FloatVectorOperations;
     preDelay.WriteNext(frames,
@@ -524,29 +547,39 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
             const float* values = lines.Values();
             const std::size_t mask = lines.Mask();
             const std::size_t now = lines.WriteIndex();
-            for (int k = 0; k < count; ++k)
-                for (std::size_t i = 0; i < kLines; ++i)
-                    pass[k].v[i] =
-                        values[((now + static_cast<std::size_t>(k - lineFrames[i])) & mask) * kLines + i];
+            // Line by line: the frames of one line lie a frame of the ring apart.
+            for (std::size_t i = 0; i < kLines; ++i)
+            {
+                const std::size_t from = (now - static_cast<std::size_t>(lineFrames[i])) & mask;
+                const auto unwrapped = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count),
+                                                                              mask + 1 - from));
+                const float* read = values + from * kLines + i;
+                for (int k = 0; k < unwrapped; ++k)
+                    pass[k].v[i] = read[static_cast<std::size_t>(k) * kLines];
+                for (int k = unwrapped; k < count; ++k)
+                    pass[k].v[i] = values[static_cast<std::size_t>(k - unwrapped) * kLines + i];
+            }
         }
         const float into = 1.0f / std::sqrt(static_cast<float>(kLines));
         const LineVecs left = LineVecs::From(kLeft);
         const LineVecs right = LineVecs::From(kRight);
         const LineVecs input = LineVecs::From(kInput);
         LineVecs passing = LineVecs::From(Lanes{});
+        // The filters' states in registers for the run: the frames' stores cannot touch them.
+        LaneFilter high = decayHF, low = decayLF;
         for (int k = 0; k < count; ++k)
         {
             const auto at = static_cast<std::size_t>(start + k);
             LineVecs x = LineVecs::Load(pass[k]);
             for (std::size_t i = 0; i < kVecs; ++i)
                 passing.v[i] = passing.v[i] + x.v[i] * x.v[i];
-            decayHF.Run(x);
+            high.Run(x);
             if constexpr (LowDecay)
-                decayLF.Run(x);
+                low.Run(x);
             for (std::size_t i = 0; i < kVecs; ++i)
                 x.v[i] = x.v[i] * lineGain.v[i];
-            late[0][at] = (x.v[0] * left.v[0] + x.v[1] * left.v[1]).sum();
-            late[1][at] = (x.v[0] * right.v[0] + x.v[1] * right.v[1]).sum();
+            OutputSums(x.v[0] * left.v[0] + x.v[1] * left.v[1], x.v[0] * right.v[0] + x.v[1] * right.v[1],
+                       late[0][at], late[1][at]);
             Mix(x);
             const float in = into * feed[at];
             for (std::size_t i = 0; i < kVecs; ++i)
@@ -555,6 +588,8 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
         }
         lines.WriteNext(count, [&](float* to, int first, int n)
                         { std::memcpy(to, pass + first, static_cast<std::size_t>(n) * sizeof(LineFrame)); });
+        decayHF.s1 = high.s1, decayHF.s2 = high.s2;
+        decayLF.s1 = low.s1, decayLF.s2 = low.s2;
         energy += (passing.v[0] + passing.v[1]).sum();
         start += count;
     }
