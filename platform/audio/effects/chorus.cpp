@@ -428,6 +428,11 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
         s.ReadStereo(interleaved, frames, gliding);
     else
         s.ReadChannels(interleaved, frames);
+    // The next block's stretch of the line, read and written, fetched while the other voices run.
+    const int sway = static_cast<int>(s.delay.getTargetValue() * s.depth.getTargetValue()) + 2;
+    const int farthest = std::min(static_cast<int>(s.delay.getTargetValue()) + sway, s.line.Capacity());
+    s.line.PrefetchPast(farthest, std::min(farthest, frames + 2 * sway));
+    s.line.PrefetchNext(frames);
 }
 
 void Chorus::State::ReadChannels(float* interleaved, int frames) noexcept
