@@ -3,6 +3,7 @@
 
 #include "platform/audio/effects/delay_buffer.h"
 #include "platform/audio/effects/float4.h"
+#include "platform/audio/effects/no_denormals.h"
 #include "platform/juce_pch.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -359,7 +360,7 @@ void Chorus::Reset() noexcept
 void Chorus::Process(float* interleaved, int frames, int channels) noexcept
 {
     if (!_state || !_state->Takes(frames, channels)) return;
-    juce::ScopedNoDenormals noDenormals;
+    const NoDenormals noDenormals;
     State& s = *_state;
     const auto framesPerMs = static_cast<float>(s.rate / 1000.0);
     const float lastMs = s.delay.getTargetValue() / framesPerMs;

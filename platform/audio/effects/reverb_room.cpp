@@ -2,6 +2,7 @@
 
 #include "platform/audio/effects/delay_buffer.h"
 #include "platform/audio/effects/float4.h"
+#include "platform/audio/effects/no_denormals.h"
 #include "platform/audio/effects/unit_parameter.h"
 #include "platform/juce_pch.h"
 
@@ -708,7 +709,7 @@ bool ReverbRoom::Render(float* mix, int frames, int channels, std::int64_t clock
         s.quietFrames = 0;
         s.Wake(clock);
     }
-    juce::ScopedNoDenormals noDenormals;
+    const NoDenormals noDenormals;
     const float energy = s.Run(s.bus.data(), mix, frames, channels);
     clearBus();
     // Quiet for longer than the sound takes through the room: it has died away; it sleeps, emptied.
