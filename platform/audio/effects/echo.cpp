@@ -1,7 +1,7 @@
 #include "platform/audio/effects/echo.h"
-#include "platform/audio/cpu_features.h"
 
-#include "platform/audio/effects/delay_buffer.h"
+#include "platform/audio/cpu_features.h"
+#include "platform/audio/effects/echo_line.h"
 #include "platform/audio/effects/float4.h"
 #include "platform/audio/effects/no_denormals.h"
 #include "platform/juce_pch.h"
@@ -29,7 +29,8 @@ constexpr float kFloor = 1e-8f;
 // The first `count` values (a multiple of eight) of RunRepeats, eight at a time, the same sums; the
 // loudest value written is kept in `loudest`.
 __attribute__((target("avx2"))) void RunRepeatsWide(float* io, const float* past, float* next, int count,
-                                                    float decay, float wet, float dry, float& loudest) noexcept
+                                                    float decay, float wet, float dry,
+                                                    float& loudest) noexcept
 {
     const __m256 d = _mm256_set1_ps(decay), w = _mm256_set1_ps(wet), y = _mm256_set1_ps(dry);
     const __m256 size = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
@@ -76,9 +77,11 @@ float RunRepeats(float* io, const float* past, float* next, int count, float dec
     float peak = std::max(widest, MaxOf4(loudest));
     for (; i < count; ++i)
     {
+        // past and next may be the same values: the repeat is read before the frame is written.
         const float x = io[i];
-        next[i] = x + past[i] * decay;
-        io[i] = x * dry + past[i] * wet;
+        const float repeat = past[i];
+        next[i] = x + repeat * decay;
+        io[i] = x * dry + repeat * wet;
         peak = std::max(peak, std::abs(next[i]));
     }
     return peak;
@@ -88,10 +91,13 @@ float RunRepeats(float* io, const float* past, float* next, int count, float dec
 
 struct Echo::State : UnitFormat
 {
-    DelayBuffer line; // what the listener hears repeated: input plus the fed-back repeats
-    int delayFrames = 1;
-    int fadingFrom = 1; // the delay being faded out
-    int fadeLeft = 0;   // frames of the crossfade still to go
+    // What the listener hears repeated: input plus the fed-back repeats, in a ring as long as the delay
+    // (the longer of two while crossfading).
+    EchoLine line;
+    int delayFrames = 1; // the delay heard
+    int wanted = 1;      // the delay asked for, heard once the line holds that much history
+    int fadingFrom = 1;  // the delay being faded out
+    int fadeLeft = 0;    // frames of the crossfade still to go
     int fadeLength = 1;
     juce::SmoothedValue<float> decay;
     juce::SmoothedValue<float> wet;
@@ -134,7 +140,9 @@ void Echo::Reset() noexcept
     State& s = *_state;
     s.line.Clear();
     s.delayFrames = s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, 500.0f));
+    s.wanted = s.delayFrames;
     s.fadeLeft = 0;
+    s.line.SetLength(s.delayFrames);
     s.decay.setCurrentAndTargetValue(Bounded(DecayRatio(), 0.0f, kHighestDecayRatio, 0.5f));
     s.wet.setCurrentAndTargetValue(Bounded(WetMix(), 0.0f, 1.0f, 1.0f));
     s.dry.setCurrentAndTargetValue(Bounded(DryMix(), 0.0f, 1.0f, 1.0f));
@@ -147,8 +155,9 @@ bool Echo::Rings() const noexcept
     if (s.line.HoldsSound() || s.fadeLeft > 0 || s.decay.isSmoothing() || s.wet.isSmoothing() ||
         s.dry.isSmoothing())
         return true;
-    const float lastMs = static_cast<float>(s.delayFrames * 1000.0 / s.rate);
-    return s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, lastMs)) != s.delayFrames ||
+    const float lastMs = static_cast<float>(s.wanted * 1000.0 / s.rate);
+    return s.wanted != s.delayFrames ||
+           s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, lastMs)) != s.delayFrames ||
            Bounded(DecayRatio(), 0.0f, kHighestDecayRatio, s.decay.getTargetValue()) !=
                s.decay.getTargetValue() ||
            Bounded(WetMix(), 0.0f, 1.0f, s.wet.getTargetValue()) != s.wet.getTargetValue() ||
@@ -160,29 +169,40 @@ void Echo::Process(float* interleaved, int frames, int channels) noexcept
     if (!_state || !_state->Takes(frames, channels)) return;
     const NoDenormals noDenormals;
     State& s = *_state;
-    const float lastMs = static_cast<float>(s.delayFrames * 1000.0 / s.rate);
-    const int delay = s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, lastMs));
-    if (delay != s.delayFrames)
-    {
-        // A fade already running goes on from where it is heard now: the new delay takes over.
-        s.fadingFrom = s.delayFrames;
-        s.delayFrames = delay;
-        s.fadeLeft = s.fadeLength;
-    }
+    const float lastMs = static_cast<float>(s.wanted * 1000.0 / s.rate);
+    s.wanted = s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, lastMs));
     s.decay.setTargetValue(Bounded(DecayRatio(), 0.0f, kHighestDecayRatio, s.decay.getTargetValue()));
     s.wet.setTargetValue(Bounded(WetMix(), 0.0f, 1.0f, s.wet.getTargetValue()));
     s.dry.setTargetValue(Bounded(DryMix(), 0.0f, 1.0f, s.dry.getTargetValue()));
 
-    const bool steady = !s.decay.isSmoothing() && !s.wet.isSmoothing() && !s.dry.isSmoothing();
-    if (steady && s.fadeLeft == 0)
-        s.RunSteady(interleaved, 0, frames);
-    else
-        s.RunGliding(interleaved, 0, frames);
-    if (s.line.HoldsSound())
+    // The ring holds what this block reads: the delay heard, the one faded out and the one wanted.
+    s.line.SetLength(std::max({s.delayFrames, s.fadeLeft > 0 ? s.fadingFrom : 1, s.wanted}));
+    for (int done = 0; done < frames;)
     {
-        s.line.PrefetchPast(s.delayFrames, frames);
-        s.line.PrefetchNext(frames);
+        int to = frames;
+        if (s.wanted != s.delayFrames)
+        {
+            // A longer delay waits until the line has held the sound that long, so its repeats take over
+            // from real history rather than from silence; a shorter one takes over at once.
+            const std::int64_t wait = s.line.FramesUntilHeld(s.wanted);
+            if (wait <= 0)
+            {
+                // A fade already running goes on from where it is heard now: the new delay takes over.
+                s.fadingFrom = s.delayFrames;
+                s.delayFrames = s.wanted;
+                s.fadeLeft = s.fadeLength;
+            }
+            else
+                to = static_cast<int>(std::min<std::int64_t>(frames, done + wait));
+        }
+        const bool steady = !s.decay.isSmoothing() && !s.wet.isSmoothing() && !s.dry.isSmoothing();
+        if (steady && s.fadeLeft == 0)
+            s.RunSteady(interleaved, done, to);
+        else
+            s.RunGliding(interleaved, done, to);
+        done = to;
     }
+    if (s.line.HoldsSound()) s.line.Prefetch(s.delayFrames, frames);
 }
 
 void Echo::State::RunSteady(float* interleaved, int from, int to) noexcept

@@ -37,8 +37,7 @@ template <typename Unit> struct UnitRig
         source.SetClip(std::move(clip));
         source.AddEffect(std::make_unique<Unit>());
         unit = source.Effects().Find<Unit>();
-        if (setUp)
-            setUp(*unit);
+        if (setUp) setUp(*unit);
         unit->SetEnabled(true);
         source.Play();
     }
@@ -358,8 +357,7 @@ double DecayTime(const std::vector<float>& out, double hertz, double q, double t
     for (std::size_t f = 0; f < frames; ++f)
     {
         const double level = 10.0 * std::log10(energy[f] / energy[0]);
-        if (level > top || level < bottom)
-            continue;
+        if (level > top || level < bottom) continue;
         const double t = static_cast<double>(f) / kRate;
         n += 1.0, st += t, sl += level, stt += t * t, stl += t * level;
     }
@@ -493,12 +491,11 @@ TEST_P(LeavingTheRoom, LetsTheOldTailRingOnAsIfTheVoiceHadStayed)
         << "silence sent elsewhere wakes no other room";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reverb, LeavingTheRoom,
-    testing::Values(Leaving{"SwitchedOff", [](Reverb& r) { r.SetEnabled(false); }},
-                    Leaving{"MovedToTheBathroom",
-                            [](Reverb& r) { r.SetEnvironment(ReverbEnvironment::Bathroom); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reverb, LeavingTheRoom,
+                         testing::Values(Leaving{"SwitchedOff", [](Reverb& r) { r.SetEnabled(false); }},
+                                         Leaving{"MovedToTheBathroom", [](Reverb& r)
+                                                 { r.SetEnvironment(ReverbEnvironment::Bathroom); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Echo ----------------------------------------------------------------------------------------------
 
@@ -550,6 +547,63 @@ INSTANTIATE_TEST_SUITE_P(Units, EchoRepeats,
                                                   0.3f},
                                          EchoCase{"NegativeDelayIsOneMillisecond", -10, 0.5f, 1, 1, 48, 0.5f},
                                          EchoCase{"DecayAboveOneStillDies", 100, 4.0f, 1, 1, 4800, 0.99f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A steady delay is the textbook echo, value for value: the line takes the sound plus the repeat
+// times the decay ratio, the listener hears the dry sound plus the repeat at the wet level; whatever
+// the blocks, with silent stretches between sounds (a short delay, one between two blocks, the
+// longest).
+struct SteadyEchoCase
+{
+    const char* name;
+    float delayMs, decay, wet, dry;
+};
+
+class SteadyEcho : public testing::TestWithParam<SteadyEchoCase>
+{
+};
+
+TEST_P(SteadyEcho, IsTheTextbookEchoValueForValue)
+{
+    const auto c = GetParam();
+    Echo echo;
+    echo.SetDelay(c.delayMs);
+    echo.SetDecayRatio(c.decay);
+    echo.SetWetMix(c.wet);
+    echo.SetDryMix(c.dry);
+    echo.Prepare(kRate, 2, 512);
+    const auto delay = static_cast<std::size_t>(std::lround(c.delayMs * kRate / 1000.0));
+    const std::size_t frames = 3 * delay + 20000;
+    juce::Random random(7);
+    std::vector<float> in(2 * frames, 0.0f);
+    for (std::size_t f = 0; f < frames; ++f)
+        if ((f / 3000) % 3 != 2) // every third stretch silent
+            for (std::size_t ch = 0; ch < 2; ++ch)
+                in[2 * f + ch] = random.nextFloat() - 0.5f;
+    std::vector<float> line(2 * frames, 0.0f), expected(2 * frames);
+    for (std::size_t i = 0; i < 2 * frames; ++i)
+    {
+        const float repeat = i >= 2 * delay ? line[i - 2 * delay] : 0.0f;
+        line[i] = in[i] + repeat * c.decay;
+        expected[i] = in[i] * c.dry + repeat * c.wet;
+    }
+    std::vector<float> out = in;
+    const int sizes[] = {256, 1, 511, 37, 512, 128};
+    for (std::size_t at = 0, k = 0; at < frames; ++k)
+    {
+        const int n = std::min(sizes[k % std::size(sizes)], static_cast<int>(frames - at));
+        echo.Process(out.data() + 2 * at, n, 2);
+        at += static_cast<std::size_t>(n);
+    }
+    for (std::size_t i = 0; i < 2 * frames; ++i)
+        ASSERT_EQ(out[i], expected[i]) << "value " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, SteadyEcho,
+                         testing::Values(SteadyEchoCase{"Defaults", 500, 0.5f, 1, 1},
+                                         SteadyEchoCase{"Shortest", 1, 0.9f, 0.7f, 0.3f},
+                                         SteadyEchoCase{"BetweenTwoBlocks", 7.9f, 0.9f, 0.5f, 1},
+                                         SteadyEchoCase{"Longest", 2000, 0.3f, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Distortion ----------------------------------------------------------------------------------------
