@@ -37,7 +37,8 @@ template <typename Unit> struct UnitRig
         source.SetClip(std::move(clip));
         source.AddEffect(std::make_unique<Unit>());
         unit = source.Effects().Find<Unit>();
-        if (setUp) setUp(*unit);
+        if (setUp)
+            setUp(*unit);
         unit->SetEnabled(true);
         source.Play();
     }
@@ -357,7 +358,8 @@ double DecayTime(const std::vector<float>& out, double hertz, double q, double t
     for (std::size_t f = 0; f < frames; ++f)
     {
         const double level = 10.0 * std::log10(energy[f] / energy[0]);
-        if (level > top || level < bottom) continue;
+        if (level > top || level < bottom)
+            continue;
         const double t = static_cast<double>(f) / kRate;
         n += 1.0, st += t, sl += level, stt += t * t, stl += t * level;
     }
@@ -491,11 +493,12 @@ TEST_P(LeavingTheRoom, LetsTheOldTailRingOnAsIfTheVoiceHadStayed)
         << "silence sent elsewhere wakes no other room";
 }
 
-INSTANTIATE_TEST_SUITE_P(Reverb, LeavingTheRoom,
-                         testing::Values(Leaving{"SwitchedOff", [](Reverb& r) { r.SetEnabled(false); }},
-                                         Leaving{"MovedToTheBathroom", [](Reverb& r)
-                                                 { r.SetEnvironment(ReverbEnvironment::Bathroom); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Reverb, LeavingTheRoom,
+    testing::Values(Leaving{"SwitchedOff", [](Reverb& r) { r.SetEnabled(false); }},
+                    Leaving{"MovedToTheBathroom",
+                            [](Reverb& r) { r.SetEnvironment(ReverbEnvironment::Bathroom); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Echo ----------------------------------------------------------------------------------------------
 
