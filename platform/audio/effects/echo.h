@@ -1,7 +1,8 @@
 // The echo unit of a voice: repeats the sound every `delay` milliseconds, each repeat `decay ratio`
 // times the one before, mixed with the untouched sound at the dry level and the repeats at the wet
-// level. The delay line holds two seconds, the longest delay the unit takes; a new delay crossfades
-// from the old one and the levels glide, so turning a knob mid-beat does not click.
+// level. The delay line has room for two seconds, the longest delay the unit takes, but walks only as
+// much of it as the delay in use; a new delay crossfades from the old one (a longer one once the line
+// has held the sound that long) and the levels glide, so turning a knob mid-beat does not click.
 #pragma once
 
 #include "platform/audio/effect_unit.h"
