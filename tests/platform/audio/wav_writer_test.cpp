@@ -16,7 +16,7 @@ namespace wf
 {
 namespace
 {
-using Bytes = std::vector<unsigned char>;
+using WavFileBytes = std::vector<unsigned char>;
 
 TEST(WavWriter, WritesTheSixteenBitLayoutBlockByBlock)
 {
@@ -31,12 +31,14 @@ TEST(WavWriter, WritesTheSixteenBitLayoutBlockByBlock)
     EXPECT_EQ(wav.ClippedValues(), 3);
     ASSERT_TRUE(wav.Close());
 
-    const Bytes expected = {
-        'R', 'I', 'F', 'F', 52, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-        1, 0, 2, 0, 0x80, 0xbb, 0, 0, 0x00, 0xee, 0x02, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 16, 0, 0, 0,
-        0x00, 0x00, 0xff, 0x7f, 0x01, 0x80, 0x00, 0x40, // 0, 1, -1, 0.5 (16384)
-        0xff, 0x7f, 0x01, 0x80, 0x00, 0x00, 0x00, 0xe0, // clamped 1, -1, NaN as 0, -0.25
-    };
+    const WavFileBytes expected =
+        {
+            'R',  'I',  'F',  'F',  52,   0,    0,    0,    'W',  'A',  'V',  'E',  'f', 'm',
+            't',  ' ',  16,   0,    0,    0,    1,    0,    2,    0,    0x80, 0xbb, 0,   0,
+            0x00, 0xee, 0x02, 0,    4,    0,    16,   0,    'd',  'a',  't',  'a',  16,  0,
+            0,    0,    0x00, 0x00, 0xff, 0x7f, 0x01, 0x80, 0x00, 0x40, // 0, 1, -1, 0.5 (16384)
+            0xff, 0x7f, 0x01, 0x80, 0x00, 0x00, 0x00, 0xe0,             // clamped 1, -1, NaN as 0, -0.25
+        };
     EXPECT_EQ(test::ReadBytes(folder / "out.wav"), expected);
 }
 
@@ -54,7 +56,7 @@ std::int16_t Pcm16(float v)
 // The data of a closed file (after its 44-byte header) as 16-bit values.
 std::vector<std::int16_t> Data(const std::filesystem::path& file)
 {
-    const Bytes bytes = test::ReadBytes(file);
+    const WavFileBytes bytes = test::ReadBytes(file);
     std::vector<std::int16_t> values(bytes.size() > 44 ? (bytes.size() - 44) / 2 : 0);
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = static_cast<std::int16_t>(bytes[44 + 2 * i] | (bytes[45 + 2 * i] << 8));
@@ -220,7 +222,7 @@ TEST(WavWriter, APieceThatDoesNotFitEndsTheFileAndKeepsTheOldOne)
     EXPECT_FALSE(closed);
     EXPECT_FALSE(wav.IsOpen());
     EXPECT_FALSE(wav.Problem().empty());
-    EXPECT_EQ(test::ReadBytes(file), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(test::ReadBytes(file), (WavFileBytes{'o', 'l', 'd'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
         << "no temporary file left";
 }
@@ -235,9 +237,10 @@ TEST(WavWriter, OldFileStaysUntilCloseAndWhenTheWriterIsDropped)
         WavWriter wav;
         ASSERT_TRUE(wav.Open(file, 48000, 2));
         ASSERT_TRUE(wav.Write(block.data(), 256));
-        EXPECT_EQ(test::ReadBytes(file), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(test::ReadBytes(file), (WavFileBytes{'o', 'l', 'd'}));
     }
-    EXPECT_EQ(test::ReadBytes(file), (Bytes{'o', 'l', 'd'})) << "a render stopped half-way keeps the old file";
+    EXPECT_EQ(test::ReadBytes(file), (WavFileBytes{'o', 'l', 'd'}))
+        << "a render stopped half-way keeps the old file";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 
     WavWriter wav;
