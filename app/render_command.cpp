@@ -259,6 +259,13 @@ private:
     std::unique_ptr<WavWriterThread> _behind;
 };
 
+// Closes the file (its sync and rename), adding the time to `phase`.
+bool CloseTimed(WavWriter& wav, double& phase)
+{
+    const PhaseTimer close(phase);
+    return wav.Close();
+}
+
 // The mixer's voices rendered on several threads for as long as it lives.
 class MixThreads
 {
@@ -382,7 +389,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     }
     {
         PhaseTimer writing(times.writing);
-        report.ok = played.Written(times.writingWait) && wav.Close();
+        report.ok = played.Written(times.writingWait) && CloseTimed(wav, times.writingClose);
     }
     report.clipped = wav.ClippedValues();
     report.peak = wav.Peak();
@@ -528,7 +535,7 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
     }
     {
         PhaseTimer writing(times.writing);
-        report.ok = played.Written(times.writingWait) && wav.Close();
+        report.ok = played.Written(times.writingWait) && CloseTimed(wav, times.writingClose);
     }
     report.clipped = wav.ClippedValues();
     report.peak = wav.Peak();
@@ -558,7 +565,8 @@ void PrintTimes(const RenderTimes& times, double whole)
     std::printf("  screen build  %8.4f  (loading sounds %.4f)\n", times.screenBuild, times.screenSounds);
     std::printf("  frame loop    %8.4f  (loading sounds %.4f)\n", times.frameLoop, times.frameSounds);
     std::printf("  mix           %8.4f\n", times.mix);
-    std::printf("  writing       %8.4f  (waiting for the writer %.4f)\n", times.writing, times.writingWait);
+    std::printf("  writing       %8.4f  (waiting for the writer %.4f, sync and rename %.4f)\n", times.writing,
+                times.writingWait, times.writingClose);
     std::printf("  exit          %8.4f\n", times.exit);
     std::printf("  other         %8.4f\n", std::max(0.0, whole - phases));
     std::printf("  whole         %8.4f\n", whole);
@@ -685,6 +693,7 @@ RenderTimes& RenderTimes::operator+=(const RenderTimes& other)
     mix += other.mix;
     writing += other.writing;
     writingWait += other.writingWait;
+    writingClose += other.writingClose;
     exit += other.exit;
     return *this;
 }

@@ -28,6 +28,7 @@ struct RenderTimes
     double mix = 0.0;          // the offline device rendering the final mix
     double writing = 0.0;      // converting and writing the WAV, its sync and rename (on the mix thread)
     double writingWait = 0.0;  // of which waiting for the writer thread: the part not hidden by the mix
+    double writingClose = 0.0; // of which the file's sync to the disk and its rename into place
     double exit = 0.0;         // the screen taken down and JUCE shut down
 
     RenderTimes& operator+=(const RenderTimes& other);

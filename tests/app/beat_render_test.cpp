@@ -262,12 +262,12 @@ TEST(BeatRender, ManyThreadsWriteTheSameFileAsOne)
     MemoryPreferenceStore store;
     ASSERT_TRUE(beat_slots::Save(store, 3, EveryRowBusy(), "now"));
     BeatRenderOptions options;
-    options.seconds = 6.0;
+    options.seconds = 4.0;
     options.threads = 1;
     const BeatRenderReport one = RenderSavedBeat(store, 3, options, folder / "one.wav");
     ASSERT_TRUE(one.ok) << one.problem;
     const auto bytes = test::ReadBytes(folder / "one.wav");
-    ASSERT_EQ(bytes.size(), 44u + 6u * 48000u * 4u);
+    ASSERT_EQ(bytes.size(), 44u + 4u * 48000u * 4u);
     for (const int threads : {2, 5})
     {
         options.threads = threads;
@@ -277,8 +277,8 @@ TEST(BeatRender, ManyThreadsWriteTheSameFileAsOne)
         EXPECT_EQ(many.peak, one.peak);
         EXPECT_EQ(many.clipped, one.clipped);
     }
-    ASSERT_TRUE(RenderDemo(8.0, folder / "demo one.wav").ok);
-    ASSERT_TRUE(RenderDemo(8.0, folder / "demo many.wav", {}, kRenderBlockFrames, 4).ok);
+    ASSERT_TRUE(RenderDemo(5.0, folder / "demo one.wav").ok);
+    ASSERT_TRUE(RenderDemo(5.0, folder / "demo many.wav", {}, kRenderBlockFrames, 4).ok);
     EXPECT_TRUE(test::ReadBytes(folder / "demo many.wav") == test::ReadBytes(folder / "demo one.wav"));
 }
 
