@@ -11,6 +11,8 @@
 
 namespace wf
 {
+static_assert(AudioMixer::kMaxSources <= RenderWorkers::kMaxJobs, "every source is a job of the helpers");
+
 AudioMixer::AudioMixer(double sampleRate, int channels, int maxBlockFrames)
     : _sampleRate(sampleRate > 0.0 ? sampleRate : 48000.0),
       _channels(std::max(1, channels)),

@@ -21,6 +21,8 @@ namespace
 constexpr auto kHelperSpin = std::chrono::microseconds(200);
 // Waiting spins this many times between looks at the clock or a yield.
 constexpr int kSpinsPerLook = 64;
+// A helper waiting for the next block yields its core this seldom (a yield is a system call).
+constexpr int kSpinsPerYield = 1024;
 
 constexpr std::uint64_t kIndexMask = 0xffff;
 
@@ -149,14 +151,16 @@ void RenderWorkers::HelperLoop(std::uint32_t seen) noexcept
         {
             PauseBriefly();
             now = _generation.load(std::memory_order_acquire);
-            if (now == seen && spins % kSpinsPerLook == 0 &&
-                std::chrono::steady_clock::now() - since > kHelperSpin)
+            if (now != seen || spins % kSpinsPerLook != 0) continue;
+            if (std::chrono::steady_clock::now() - since > kHelperSpin)
             {
                 _sleeping.fetch_add(1);
                 _generation.wait(seen);
                 _sleeping.fetch_sub(1);
-                now = _generation.load(std::memory_order_acquire);
             }
+            else if (spins % kSpinsPerYield == 0)
+                std::this_thread::yield(); // on a core it shares, the mixing thread goes first
+            now = _generation.load(std::memory_order_acquire);
         }
         seen = now;
         while (!_stop.load(std::memory_order_relaxed) && DoJob(now))
