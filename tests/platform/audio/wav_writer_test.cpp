@@ -1,15 +1,14 @@
 #include "platform/audio/wav_writer.h"
+#include "support/file_size_limit.h"
 #include "support/offline_audio.h"
 #include "support/offline_audio_log.h"
 
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
-#include <sys/resource.h>
 #include <vector>
 
 namespace wf
@@ -203,20 +202,15 @@ TEST(WavWriter, APieceThatDoesNotFitEndsTheFileAndKeepsTheOldOne)
     test::WriteBytes(file, {'o', 'l', 'd'});
     const std::vector<float> second(96000, 0.25f);
     test::CapturedLog log;
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    test::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Set());
     WavWriter wav;
     const bool opened = wav.Open(file, 48000, 2);
     int written = 0;
     while (opened && written < 3 && wav.Write(second.data(), 48000))
         ++written;
     const bool closed = wav.Close();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_DFL);
+    limit.Lift();
     ASSERT_TRUE(opened);
     EXPECT_LT(written, 3) << "three seconds make more than one piece, and the first does not fit";
     EXPECT_FALSE(closed);

@@ -3,13 +3,12 @@
 // the old one.
 #include "platform/audio/wav_writer.h"
 #include "platform/audio/wav_writer_thread.h"
+#include "support/file_size_limit.h"
 #include "support/offline_audio.h"
 #include "support/offline_audio_log.h"
 
 #include <cmath>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <vector>
 
 namespace wf
@@ -65,12 +64,8 @@ TEST(WavWriterThread, AFailedWriteFailsTheFileAndKeepsTheOldOne)
     test::WriteBytes(file, {'o', 'l', 'd'});
     const std::vector<float> second(96000, 0.25f);
     test::CapturedLog log;
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    test::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Set());
     WavWriter wav;
     const bool opened = wav.Open(file, 48000, 2);
     bool accepted = true, finished = true, closed = true;
@@ -84,8 +79,7 @@ TEST(WavWriterThread, AFailedWriteFailsTheFileAndKeepsTheOldOne)
         EXPECT_FALSE(beside.Write(second.data(), 10)) << "nothing more is taken after a failure";
     }
     closed = wav.Close();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_DFL);
+    limit.Lift();
     ASSERT_TRUE(opened);
     EXPECT_FALSE(finished);
     EXPECT_FALSE(closed);
