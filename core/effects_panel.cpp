@@ -81,7 +81,7 @@ std::string Formatted(float value, int decimals)
     return text;
 }
 
-juce::Colour ColourOf(Rgba c)
+juce::Colour ColourOf(ScreenColour c)
 {
     return juce::Colour::fromFloatRGBA(c.r, c.g, c.b, c.a);
 }

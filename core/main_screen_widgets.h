@@ -116,12 +116,12 @@ struct MainScreenLooks
     // An effects-panel ON button whose effect is on / off: its image and the colour of its text.
     ScreenImage Btn_ON{"Btn_ON", {}};
     ScreenImage Btn_OFF{"Btn_OFF", {}};
-    Rgba ON_COLOR{0.6972f, 0.8962f, 0.4269f, 1.0f};
-    Rgba OFF_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+    ScreenColour ON_COLOR{0.6972f, 0.8962f, 0.4269f, 1.0f};
+    ScreenColour OFF_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
     // Both texts of the chosen row button / of the others.
-    Rgba BUTON_ON_COLOR{0.6972f, 0.8962f, 0.4269f, 1.0f};
-    Rgba BUTON_OFF_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
-    Rgba Seq_Time_indicator_Color{0.59f, 1.0f, 0.984f, 1.0f};
-    Rgba Seq_Clock_Color_invisible{0.59f, 1.0f, 0.984f, 0.0f};
+    ScreenColour BUTON_ON_COLOR{0.6972f, 0.8962f, 0.4269f, 1.0f};
+    ScreenColour BUTON_OFF_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+    ScreenColour Seq_Time_indicator_Color{0.59f, 1.0f, 0.984f, 1.0f};
+    ScreenColour Seq_Clock_Color_invisible{0.59f, 1.0f, 0.984f, 0.0f};
 };
 } // namespace wf

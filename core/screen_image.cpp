@@ -26,7 +26,7 @@ std::string ShownImage(const ScreenObject& object)
     return object.getProperties()[kShownImage].toString().toStdString();
 }
 
-void ShowColour(ScreenObject* object, Rgba colour)
+void ShowColour(ScreenObject* object, ScreenColour colour)
 {
     if (auto* image = dynamic_cast<ImageView*>(object))
         image->SetColour(juce::Colour::fromFloatRGBA(colour.r, colour.g, colour.b, colour.a));

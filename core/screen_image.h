@@ -18,10 +18,10 @@ struct ScreenImage
 };
 
 // A colour as red, green, blue, alpha in 0 to 1.
-struct Rgba
+struct ScreenColour
 {
     float r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Rgba&) const = default;
+    bool operator==(const ScreenColour&) const = default;
 };
 
 // Shows image on object (runs its apply, records its name on the object); a null object is skipped.
@@ -29,5 +29,5 @@ void ShowImage(ScreenObject* object, const ScreenImage& image);
 // The name of the look shown last on object through ShowImage; empty when none.
 std::string ShownImage(const ScreenObject& object);
 // Paints an image widget in a plain colour (indicators); a null or non-image object is skipped.
-void ShowColour(ScreenObject* object, Rgba colour);
+void ShowColour(ScreenObject* object, ScreenColour colour);
 } // namespace wf

@@ -137,11 +137,9 @@ void SendInto(float* bus, const float* block, int frames, int channels, const fl
     }
     const float left = 0.5f * from[0], right = 0.5f * from[1];
     const float toLeft = 0.5f * to[0] - left, toRight = 0.5f * to[1] - right;
-    if (toLeft == 0.0f && toRight == 0.0f)
+    if (channels == 2)
     {
-        for (int f = 0; f < frames; ++f)
-            bus[f] += block[step * static_cast<std::size_t>(f)] * left +
-                      block[step * static_cast<std::size_t>(f) + 1] * right;
+        AddStereoMiddleInto(bus, block, frames, left, right, toLeft, toRight);
         return;
     }
     for (int f = 0; f < frames; ++f)
@@ -246,6 +244,11 @@ void AudioSource::AddInto(float* mix, const float* block, int frames, int channe
     if (!ramp && (channels == 1 || (channels == 2 && target[0] == target[1])))
     {
         AddScaledInto(mix, block, target[0], static_cast<int>(values));
+        return;
+    }
+    if (channels == 2)
+    {
+        AddGainedStereoInto(mix, block, frames, _lastGain, target, ramp);
         return;
     }
     for (int f = 0; f < frames; ++f)

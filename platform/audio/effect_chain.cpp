@@ -1,5 +1,6 @@
 #include "platform/audio/effect_chain.h"
 
+#include "platform/audio/effects/no_denormals.h"
 #include "platform/audio/effects/reverb.h"
 
 namespace wf
@@ -29,6 +30,8 @@ EffectUnit* EffectChain::At(int position) const
 
 bool EffectChain::Process(float* interleaved, int frames, int channels, bool sounding) noexcept
 {
+    // Switched once for the whole chain: each unit's own guard then finds it on and leaves it be.
+    const NoDenormals noDenormals;
     for (int i = 0; i < _count; ++i)
     {
         auto& unit = *_units[static_cast<std::size_t>(i)];

@@ -1,5 +1,8 @@
 #include "platform/audio/mix_kernels.h"
+
 #include "platform/audio/cpu_features.h"
+
+#include <cstddef>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -29,8 +32,8 @@ __attribute__((target("avx2"))) void AddScaledIntoWide(float* dest, const float*
     const __m256 g = _mm256_set1_ps(gain);
     int i = 0;
     for (; i + 8 <= count; i += 8)
-        _mm256_storeu_ps(dest + i,
-                         _mm256_add_ps(_mm256_loadu_ps(dest + i), _mm256_mul_ps(_mm256_loadu_ps(source + i), g)));
+        _mm256_storeu_ps(dest + i, _mm256_add_ps(_mm256_loadu_ps(dest + i),
+                                                 _mm256_mul_ps(_mm256_loadu_ps(source + i), g)));
     for (; i < count; ++i)
         dest[i] += source[i] * gain;
 }
@@ -54,6 +57,56 @@ void AddScaledIntoNarrow(float* dest, const float* source, float gain, int count
         dest[i] += source[i] * gain;
 }
 
+// Four stereo frames a vector: the gains of frames f .. f + 3, each in both channels.
+__attribute__((target("avx2"))) int AddGainedStereoIntoWide(float* dest, const float* source, int frames,
+                                                            const float from[2], const float to[2],
+                                                            bool ramp) noexcept
+{
+    const __m256 start =
+        _mm256_setr_ps(from[0], from[1], from[0], from[1], from[0], from[1], from[0], from[1]);
+    const __m256 move = _mm256_setr_ps(to[0] - from[0], to[1] - from[1], to[0] - from[0], to[1] - from[1],
+                                       to[0] - from[0], to[1] - from[1], to[0] - from[0], to[1] - from[1]);
+    const __m256 length = _mm256_set1_ps(static_cast<float>(frames)), four = _mm256_set1_ps(4.0f);
+    __m256 at = _mm256_setr_ps(1.0f, 1.0f, 2.0f, 2.0f, 3.0f, 3.0f, 4.0f, 4.0f);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    int f = 0;
+    for (; f + 4 <= frames; f += 4, at = _mm256_add_ps(at, four))
+    {
+        const __m256 t = ramp ? _mm256_div_ps(at, length) : one;
+        const __m256 gain = _mm256_add_ps(start, _mm256_mul_ps(move, t));
+        float* out = dest + 2 * f;
+        _mm256_storeu_ps(
+            out, _mm256_add_ps(_mm256_loadu_ps(out), _mm256_mul_ps(_mm256_loadu_ps(source + 2 * f), gain)));
+    }
+    return f;
+}
+
+// Eight stereo frames a round: left and right values gathered apart, then summed at their gains.
+__attribute__((target("avx2"))) int AddStereoMiddleIntoWide(float* dest, const float* source, int frames,
+                                                            float left, float right, float moveLeft,
+                                                            float moveRight) noexcept
+{
+    const __m256 share = _mm256_set1_ps(1.0f / static_cast<float>(frames)), eight = _mm256_set1_ps(8.0f);
+    const __m256 l = _mm256_set1_ps(left), r = _mm256_set1_ps(right);
+    const __m256 ml = _mm256_set1_ps(moveLeft), mr = _mm256_set1_ps(moveRight);
+    __m256 at = _mm256_setr_ps(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f);
+    int f = 0;
+    for (; f + 8 <= frames; f += 8, at = _mm256_add_ps(at, eight))
+    {
+        const __m256 a = _mm256_loadu_ps(source + 2 * f), b = _mm256_loadu_ps(source + 2 * f + 8);
+        // (L0 L1 L4 L5 | L2 L3 L6 L7) put back in order, and the same of the right values.
+        const __m256 lefts = _mm256_castpd_ps(
+            _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))), 0xd8));
+        const __m256 rights = _mm256_castpd_ps(
+            _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))), 0xd8));
+        const __m256 t = _mm256_mul_ps(at, share);
+        const __m256 sum = _mm256_add_ps(_mm256_mul_ps(lefts, _mm256_add_ps(l, _mm256_mul_ps(ml, t))),
+                                         _mm256_mul_ps(rights, _mm256_add_ps(r, _mm256_mul_ps(mr, t))));
+        _mm256_storeu_ps(dest + f, _mm256_add_ps(_mm256_loadu_ps(dest + f), sum));
+    }
+    return f;
+}
+
 } // namespace
 
 void AddInto(float* dest, const float* source, int count) noexcept
@@ -71,7 +124,41 @@ void AddScaledInto(float* dest, const float* source, float gain, int count) noex
     else
         AddScaledIntoNarrow(dest, source, gain, count);
 }
-#else
+#endif
+
+void AddGainedStereoInto(float* dest, const float* source, int frames, const float from[2], const float to[2],
+                         bool ramp) noexcept
+{
+    int f = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2()) f = AddGainedStereoIntoWide(dest, source, frames, from, to, ramp);
+#endif
+    for (; f < frames; ++f)
+    {
+        const float t = ramp ? static_cast<float>(f + 1) / static_cast<float>(frames) : 1.0f;
+        const auto at = 2 * static_cast<std::size_t>(f);
+        dest[at] += source[at] * (from[0] + (to[0] - from[0]) * t);
+        dest[at + 1] += source[at + 1] * (from[1] + (to[1] - from[1]) * t);
+    }
+}
+
+void AddStereoMiddleInto(float* dest, const float* source, int frames, float left, float right,
+                         float moveLeft, float moveRight) noexcept
+{
+    int f = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2()) f = AddStereoMiddleIntoWide(dest, source, frames, left, right, moveLeft, moveRight);
+#endif
+    const float share = 1.0f / static_cast<float>(frames);
+    for (; f < frames; ++f)
+    {
+        const float t = static_cast<float>(f + 1) * share;
+        const auto at = 2 * static_cast<std::size_t>(f);
+        dest[f] += source[at] * (left + moveLeft * t) + source[at + 1] * (right + moveRight * t);
+    }
+}
+
+#if !defined(__x86_64__) && !defined(__i386__)
 void AddInto(float* dest, const float* source, int count) noexcept
 {
     juce::FloatVectorOperations::add(dest, source, count);

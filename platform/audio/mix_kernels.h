@@ -1,6 +1,7 @@
-// The two sums at the heart of the mix, run with the widest vector unit the processor has (chosen at
-// run time, so one build serves every machine). Each value is one plain add (and one multiply), the
-// same on every path, so results do not depend on the machine. Any thread; never allocates.
+// The sums at the heart of the mix, run with the widest vector unit the processor has (chosen at
+// run time, so one build serves every machine). Each value is worked out with the same plain adds and
+// multiplies (never fused) on every path, so results do not depend on the machine. Any thread; never
+// allocates.
 #pragma once
 
 namespace wf
@@ -9,4 +10,12 @@ namespace wf
 void AddInto(float* dest, const float* source, int count) noexcept;
 // dest[i] += source[i] × gain for i in [0, count) (a multiply, then an add: never fused).
 void AddScaledInto(float* dest, const float* source, float gain, int count) noexcept;
+// Stereo frames: dest[2f + c] += source[2f + c] × (from[c] + (to[c] − from[c]) × t), t = (f + 1) ÷ frames
+// when `ramp`, else 1 (a source's volume and pan, gliding across the block).
+void AddGainedStereoInto(float* dest, const float* source, int frames, const float from[2], const float to[2],
+                         bool ramp) noexcept;
+// Stereo frames into one channel: dest[f] += source[2f] × (left + moveLeft × t) + source[2f + 1] ×
+// (right + moveRight × t), t = (f + 1) × (1 ÷ frames) (a source's send into a room's bus).
+void AddStereoMiddleInto(float* dest, const float* source, int frames, float left, float right,
+                         float moveLeft, float moveRight) noexcept;
 } // namespace wf

@@ -17,7 +17,7 @@ namespace
 {
 constexpr std::int64_t kFramesPerStepAt120 = 6000; // a sixteenth note at 120 bpm and 48 kHz
 
-juce::Colour ColourOf(Rgba c) { return juce::Colour::fromFloatRGBA(c.r, c.g, c.b, c.a); }
+juce::Colour ColourOf(ScreenColour c) { return juce::Colour::fromFloatRGBA(c.r, c.g, c.b, c.a); }
 
 struct GroupCase
 {

@@ -3,6 +3,7 @@
 
 #include "platform/audio/effects/delay_buffer.h"
 #include "platform/audio/effects/float4.h"
+#include "platform/audio/effects/no_denormals.h"
 #include "platform/juce_pch.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -359,7 +360,7 @@ void Chorus::Reset() noexcept
 void Chorus::Process(float* interleaved, int frames, int channels) noexcept
 {
     if (!_state || !_state->Takes(frames, channels)) return;
-    juce::ScopedNoDenormals noDenormals;
+    const NoDenormals noDenormals;
     State& s = *_state;
     const auto framesPerMs = static_cast<float>(s.rate / 1000.0);
     const float lastMs = s.delay.getTargetValue() / framesPerMs;
@@ -428,6 +429,11 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
         s.ReadStereo(interleaved, frames, gliding);
     else
         s.ReadChannels(interleaved, frames);
+    // The next block's stretch of the line, read and written, fetched while the other voices run.
+    const int sway = static_cast<int>(s.delay.getTargetValue() * s.depth.getTargetValue()) + 2;
+    const int farthest = std::min(static_cast<int>(s.delay.getTargetValue()) + sway, s.line.Capacity());
+    s.line.PrefetchPast(farthest, std::min(farthest, frames + 2 * sway));
+    s.line.PrefetchNext(frames);
 }
 
 void Chorus::State::ReadChannels(float* interleaved, int frames) noexcept

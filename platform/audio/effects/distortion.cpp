@@ -2,6 +2,7 @@
 #include "platform/audio/cpu_features.h"
 
 #include "platform/audio/effects/float4.h"
+#include "platform/audio/effects/no_denormals.h"
 #include "platform/juce_pch.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -270,7 +271,7 @@ bool Distortion::Rings() const noexcept
 void Distortion::Process(float* interleaved, int frames, int channels) noexcept
 {
     if (!_state || !_state->Takes(frames, channels)) return;
-    juce::ScopedNoDenormals noDenormals;
+    const NoDenormals noDenormals;
     State& s = *_state;
     s.level.setTargetValue(Bounded(Level(), 0.0f, 1.0f, s.level.getTargetValue()));
     if (!s.level.isSmoothing() && s.level.getCurrentValue() == 0.0f)

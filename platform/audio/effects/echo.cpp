@@ -1,8 +1,14 @@
 #include "platform/audio/effects/echo.h"
+#include "platform/audio/cpu_features.h"
 
 #include "platform/audio/effects/delay_buffer.h"
 #include "platform/audio/effects/float4.h"
+#include "platform/audio/effects/no_denormals.h"
 #include "platform/juce_pch.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -19,12 +25,45 @@ constexpr float kFloor = 1e-8f;
 
 // `count` values of a steady run: the line takes the sound and the fed-back repeat, the listener hears
 // the dry sound and the repeat. Returns the loudest value written into the line.
+#if defined(__x86_64__) || defined(__i386__)
+// The first `count` values (a multiple of eight) of RunRepeats, eight at a time, the same sums; the
+// loudest value written is kept in `loudest`.
+__attribute__((target("avx2"))) void RunRepeatsWide(float* io, const float* past, float* next, int count,
+                                                    float decay, float wet, float dry, float& loudest) noexcept
+{
+    const __m256 d = _mm256_set1_ps(decay), w = _mm256_set1_ps(wet), y = _mm256_set1_ps(dry);
+    const __m256 size = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    __m256 most = _mm256_setzero_ps();
+    for (int i = 0; i < count; i += 8)
+    {
+        const __m256 x = _mm256_loadu_ps(io + i);
+        const __m256 repeat = _mm256_loadu_ps(past + i);
+        const __m256 written = _mm256_add_ps(x, _mm256_mul_ps(repeat, d));
+        _mm256_storeu_ps(next + i, written);
+        _mm256_storeu_ps(io + i, _mm256_add_ps(_mm256_mul_ps(x, y), _mm256_mul_ps(repeat, w)));
+        most = _mm256_max_ps(most, _mm256_and_ps(written, size));
+    }
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, most);
+    for (const float lane : lanes)
+        loudest = std::max(loudest, lane);
+}
+#endif
+
 float RunRepeats(float* io, const float* past, float* next, int count, float decay, float wet,
                  float dry) noexcept
 {
     const Float4 d = Splat4(decay), w = Splat4(wet), y = Splat4(dry);
     Float4 loudest{};
     int i = 0;
+    float widest = 0.0f;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2())
+    {
+        i = count / 8 * 8;
+        RunRepeatsWide(io, past, next, i, decay, wet, dry, widest);
+    }
+#endif
     for (; i + 4 <= count; i += 4)
     {
         const Float4 x = Load4(io + i);
@@ -34,7 +73,7 @@ float RunRepeats(float* io, const float* past, float* next, int count, float dec
         Store4(io + i, x * y + repeat * w);
         loudest = Max4(loudest, Abs4(written));
     }
-    float peak = MaxOf4(loudest);
+    float peak = std::max(widest, MaxOf4(loudest));
     for (; i < count; ++i)
     {
         const float x = io[i];
@@ -119,7 +158,7 @@ bool Echo::Rings() const noexcept
 void Echo::Process(float* interleaved, int frames, int channels) noexcept
 {
     if (!_state || !_state->Takes(frames, channels)) return;
-    juce::ScopedNoDenormals noDenormals;
+    const NoDenormals noDenormals;
     State& s = *_state;
     const float lastMs = static_cast<float>(s.delayFrames * 1000.0 / s.rate);
     const int delay = s.DelayFrames(Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, lastMs));

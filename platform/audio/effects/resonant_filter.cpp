@@ -2,6 +2,7 @@
 #include "platform/audio/cpu_features.h"
 
 #include "platform/audio/effects/float4.h"
+#include "platform/audio/effects/no_denormals.h"
 #include "platform/juce_pch.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -370,7 +371,7 @@ bool ResonantFilter::Rings() const noexcept
 void ResonantFilter::Process(float* interleaved, int frames, int channels) noexcept
 {
     if (!_state || !_state->Takes(frames, channels)) return;
-    juce::ScopedNoDenormals noDenormals;
+    const NoDenormals noDenormals;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);
     const float cutoff = Bounded(Cutoff(), kLowestCutoff, highest, s.targetCutoff);

@@ -1,12 +1,15 @@
 #include "platform/audio/effects/reverb_room.h"
 
 #include "platform/audio/effects/delay_buffer.h"
+#include "platform/audio/effects/float4.h"
+#include "platform/audio/effects/no_denormals.h"
 #include "platform/audio/effects/unit_parameter.h"
 #include "platform/juce_pch.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -26,6 +29,7 @@ struct alignas(Vec::SIMDRegisterSize) LineFrame
 {
     float v[kLines];
 };
+static_assert(sizeof(LineFrame) == kLines * sizeof(float), "a frame of the lines' ring is a LineFrame");
 struct LineVecs
 {
     Vec v[kVecs];
@@ -155,11 +159,27 @@ struct LaneFilter
 inline void Mix(LineVecs& x) noexcept
 {
     for (auto& group : x.v)
-        group = group - Vec::expand(0.5f * group.sum());
+    {
+        // The group's sum in every lane, by two swaps of lanes.
+        const Float4 g = group.value;
+        const Float4 pairs = g + __builtin_shufflevector(g, g, 1, 0, 3, 2);
+        const Float4 sums = pairs + __builtin_shufflevector(pairs, pairs, 2, 3, 0, 1);
+        group = Vec(static_cast<Vec::vSIMDType>(g - 0.5f * sums));
+    }
     const float half = std::numbers::sqrt2_v<float> / 2.0f;
     const Vec sum = (x.v[0] + x.v[1]) * half;
     x.v[1] = (x.v[0] - x.v[1]) * half;
     x.v[0] = sum;
+}
+
+// The sums of the four lanes of `a` and of `b`, together.
+inline void OutputSums(Vec a, Vec b, float& sumA, float& sumB) noexcept
+{
+    const Float4 x = a.value, y = b.value;
+    const Float4 halves = __builtin_shufflevector(x, y, 0, 1, 4, 5) + __builtin_shufflevector(x, y, 2, 3, 6, 7);
+    const Float4 sums = halves + __builtin_shufflevector(halves, halves, 1, 0, 3, 2);
+    sumA = sums[0];
+    sumB = sums[2];
 }
 
 bool IsPrime(int n)
@@ -218,7 +238,9 @@ struct ReverbRoom::State : UnitFormat
 
     DelayBuffer preDelay;                  // the sound on its way in: reflections and the late reverb tap it
     std::array<DelayBuffer, 3> diffusers;  // allpass lines
-    std::array<DelayBuffer, kLines> lines; // the late lines
+    // The late lines, one ring of frames eight values wide (a value per line): they move on together,
+    // so a frame's eight new values go in with one store.
+    DelayBuffer lines;
     DelayBuffer echo;                      // the room's echo
     // One block's worth of the stages, so each stage runs over the whole block at once.
     std::vector<float> feed;                // what enters the late lines
@@ -318,7 +340,7 @@ void ReverbRoom::State::Configure(ReverbEnvironment room)
     double meanSquare = 0.0;
     Lanes gains{};
     std::array<Section, kLines> high{}, low{};
-    const int longestLine = lines[0].Capacity() - static_cast<int>(std::ceil(swing)) - 2;
+    const int longestLine = lines.Capacity() - static_cast<int>(std::ceil(swing)) - 2;
     for (int i = 0; i < kLines; ++i)
     {
         const auto lane = static_cast<std::size_t>(i);
@@ -390,8 +412,7 @@ void ReverbRoom::State::Clear() noexcept
 {
     for (auto* buffer : {&preDelay, &diffusers[0], &diffusers[1], &diffusers[2], &echo})
         buffer->Clear();
-    for (auto& line : lines)
-        line.Clear();
+    lines.Clear();
     for (auto* filter : {&toneHF, &toneLF, &echoHF})
         filter->s1 = filter->s2 = 0.0f;
     decayHF.Clear();
@@ -407,15 +428,21 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
     // sound for the late lines are read back from it, a tap at a time over the whole block.
     float* in = feed.data();
     float energy = 0.0f;
-    for (int f = 0; f < frames; ++f)
     {
-        float x = send[f];
-        energy += x * x;
-        if (toneHigh)
-            x = toneHF.Run(x);
-        if (toneLow)
-            x = toneLF.Run(x);
-        in[f] = x;
+        // Worked on in registers: the block's writes cannot touch them.
+        MonoFilter high = toneHF, low = toneLF;
+        for (int f = 0; f < frames; ++f)
+        {
+            float x = send[f];
+            energy += x * x;
+            if (toneHigh)
+                x = high.Run(x);
+            if (toneLow)
+                x = low.Run(x);
+            in[f] = x;
+        }
+        toneHF = high;
+        toneLF = low;
     }
     using Vectors = juce::FloatVectorOperations;
     preDelay.WriteNext(frames,
@@ -483,12 +510,9 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
             const LineVecs base = LineVecs::From(lineDelay);
             const LineVecs cosines = LineVecs::From(phaseCos);
             const LineVecs sines = LineVecs::From(phaseSin);
-            // The lines are rings of one size that move on together.
-            std::array<const float*, kLines> values{};
-            for (std::size_t i = 0; i < kLines; ++i)
-                values[i] = lines[i].Values();
-            const std::size_t mask = lines[0].Mask();
-            const std::size_t now = lines[0].WriteIndex();
+            const float* values = lines.Values();
+            const std::size_t mask = lines.Mask();
+            const std::size_t now = lines.WriteIndex();
             for (int k = 0; k < count; ++k)
             {
                 const auto at = static_cast<std::size_t>(k);
@@ -503,10 +527,10 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
                     fraction.v[i] = delay.v[i] - static_cast<float>(whole);
                     // The frames at delays whole − 1, whole, whole + 1, whole + 2.
                     const std::size_t here = (now - static_cast<std::size_t>(whole)) & mask;
-                    taps[0].v[i] = values[i][(here + 1) & mask];
-                    taps[1].v[i] = values[i][here];
-                    taps[2].v[i] = values[i][(here - 1) & mask];
-                    taps[3].v[i] = values[i][(here - 2) & mask];
+                    taps[0].v[i] = values[((here + 1) & mask) * kLines + i];
+                    taps[1].v[i] = values[here * kLines + i];
+                    taps[2].v[i] = values[((here - 1) & mask) * kLines + i];
+                    taps[3].v[i] = values[((here - 2) & mask) * kLines + i];
                 }
                 for (std::size_t j = 0; j < kVecs; ++j)
                 {
@@ -521,45 +545,52 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
         }
         else
         {
+            const float* values = lines.Values();
+            const std::size_t mask = lines.Mask();
+            const std::size_t now = lines.WriteIndex();
+            // Line by line: the frames of one line lie a frame of the ring apart.
             for (std::size_t i = 0; i < kLines; ++i)
-                lines[i].ReadPast(lineFrames[i], count,
-                                  [&](const float* from, int first, int n)
-                                  {
-                                      for (int j = 0; j < n; ++j)
-                                          pass[first + j].v[i] = from[j];
-                                  });
+            {
+                const std::size_t from = (now - static_cast<std::size_t>(lineFrames[i])) & mask;
+                const auto unwrapped = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count),
+                                                                              mask + 1 - from));
+                const float* read = values + from * kLines + i;
+                for (int k = 0; k < unwrapped; ++k)
+                    pass[k].v[i] = read[static_cast<std::size_t>(k) * kLines];
+                for (int k = unwrapped; k < count; ++k)
+                    pass[k].v[i] = values[static_cast<std::size_t>(k - unwrapped) * kLines + i];
+            }
         }
         const float into = 1.0f / std::sqrt(static_cast<float>(kLines));
         const LineVecs left = LineVecs::From(kLeft);
         const LineVecs right = LineVecs::From(kRight);
         const LineVecs input = LineVecs::From(kInput);
         LineVecs passing = LineVecs::From(Lanes{});
+        // The filters' states in registers for the run: the frames' stores cannot touch them.
+        LaneFilter high = decayHF, low = decayLF;
         for (int k = 0; k < count; ++k)
         {
             const auto at = static_cast<std::size_t>(start + k);
             LineVecs x = LineVecs::Load(pass[k]);
             for (std::size_t i = 0; i < kVecs; ++i)
                 passing.v[i] = passing.v[i] + x.v[i] * x.v[i];
-            decayHF.Run(x);
+            high.Run(x);
             if constexpr (LowDecay)
-                decayLF.Run(x);
+                low.Run(x);
             for (std::size_t i = 0; i < kVecs; ++i)
                 x.v[i] = x.v[i] * lineGain.v[i];
-            late[0][at] = (x.v[0] * left.v[0] + x.v[1] * left.v[1]).sum();
-            late[1][at] = (x.v[0] * right.v[0] + x.v[1] * right.v[1]).sum();
+            OutputSums(x.v[0] * left.v[0] + x.v[1] * left.v[1], x.v[0] * right.v[0] + x.v[1] * right.v[1],
+                       late[0][at], late[1][at]);
             Mix(x);
             const float in = into * feed[at];
             for (std::size_t i = 0; i < kVecs; ++i)
                 x.v[i] = x.v[i] + input.v[i] * in;
             x.Store(pass[k]);
         }
-        for (std::size_t i = 0; i < kLines; ++i)
-            lines[i].WriteNext(count,
-                               [&](float* to, int first, int n)
-                               {
-                                   for (int j = 0; j < n; ++j)
-                                       to[j] = pass[first + j].v[i];
-                               });
+        lines.WriteNext(count, [&](float* to, int first, int n)
+                        { std::memcpy(to, pass + first, static_cast<std::size_t>(n) * sizeof(LineFrame)); });
+        decayHF.s1 = high.s1, decayHF.s2 = high.s2;
+        decayLF.s1 = low.s1, decayLF.s2 = low.s2;
         energy += (passing.v[0] + passing.v[1]).sum();
         start += count;
     }
@@ -629,8 +660,7 @@ void ReverbRoom::Prepare(double sampleRate, int maxFrames)
     for (auto& diffuser : state->diffusers)
         diffuser.Allocate(framesFor(kDiffuserMs[0] / 1000.0), 1);
     // The longest line, its swing (a quarter of the shortest line at most) and a frame to interpolate.
-    for (auto& line : state->lines)
-        line.Allocate(framesFor((kLineMs.back() + 0.25 * kLineMs.front()) / 1000.0) + 64, 1);
+    state->lines.Allocate(framesFor((kLineMs.back() + 0.25 * kLineMs.front()) / 1000.0) + 64, kLines);
     state->echo.Allocate(framesFor(kLongestEchoSeconds), 1);
     const auto block = static_cast<std::size_t>(state->maxFrames);
     for (auto* scratch : {&state->bus, &state->feed, &state->early[0], &state->early[1], &state->late[0],
@@ -679,7 +709,7 @@ bool ReverbRoom::Render(float* mix, int frames, int channels, std::int64_t clock
         s.quietFrames = 0;
         s.Wake(clock);
     }
-    juce::ScopedNoDenormals noDenormals;
+    const NoDenormals noDenormals;
     const float energy = s.Run(s.bus.data(), mix, frames, channels);
     clearBus();
     // Quiet for longer than the sound takes through the room: it has died away; it sleeps, emptied.

@@ -2,9 +2,8 @@
 // (the vector paths and their tails must neither miss nor overrun a value).
 #include "platform/audio/mix_kernels.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace wf
@@ -15,7 +14,8 @@ std::vector<float> Values(std::size_t count, float seed)
 {
     std::vector<float> v(count);
     for (std::size_t i = 0; i < count; ++i)
-        v[i] = seed * static_cast<float>(i % 7) - 0.37f * static_cast<float>(i % 5) + 1e-7f * static_cast<float>(i);
+        v[i] = seed * static_cast<float>(i % 7) - 0.37f * static_cast<float>(i % 5) +
+               1e-7f * static_cast<float>(i);
     return v;
 }
 
@@ -40,6 +40,47 @@ TEST(MixKernels, MatchThePlainSumForEveryLengthAndAlignment)
                 ASSERT_EQ(std::memcmp(dest.data(), expected.data(), size * sizeof(float)), 0)
                     << "offset " << offset << ", count " << count << ", gain " << gain;
             }
+}
+
+// A source's gains on its way into the mix (ramped or steady) and its send into a room: the same
+// values as a frame at a time, for every block length, whatever the vector paths do.
+TEST(MixKernels, GainedAndMiddleSumsMatchTheFrameByFrameSums)
+{
+    const float from[2] = {0.8f, 0.35f}, to[2] = {0.2f, 1.1f};
+    for (int frames = 1; frames <= 37; ++frames)
+        for (const bool ramp : {false, true})
+        {
+            const auto values = static_cast<std::size_t>(2 * frames);
+            const auto source = Values(values, 0.13f);
+            auto dest = Values(values + 2, -0.29f);
+            auto expected = dest;
+            const float* target = ramp ? to : from;
+            for (int f = 0; f < frames; ++f)
+            {
+                const float t = ramp ? static_cast<float>(f + 1) / static_cast<float>(frames) : 1.0f;
+                for (std::size_t c = 0; c < 2; ++c)
+                    expected[2 * static_cast<std::size_t>(f) + c] +=
+                        source[2 * static_cast<std::size_t>(f) + c] * (from[c] + (target[c] - from[c]) * t);
+            }
+            AddGainedStereoInto(dest.data(), source.data(), frames, from, target, ramp);
+            ASSERT_EQ(std::memcmp(dest.data(), expected.data(), dest.size() * sizeof(float)), 0)
+                << "frames " << frames << ", ramp " << ramp;
+
+            auto bus = Values(static_cast<std::size_t>(frames) + 2, 0.07f);
+            auto busExpected = bus;
+            const float share = 1.0f / static_cast<float>(frames);
+            const float moveLeft = ramp ? -0.3f : 0.0f, moveRight = ramp ? 0.375f : 0.0f;
+            for (int f = 0; f < frames; ++f)
+            {
+                const float t = static_cast<float>(f + 1) * share;
+                const auto at = 2 * static_cast<std::size_t>(f);
+                busExpected[static_cast<std::size_t>(f)] +=
+                    source[at] * (0.4f + moveLeft * t) + source[at + 1] * (0.175f + moveRight * t);
+            }
+            AddStereoMiddleInto(bus.data(), source.data(), frames, 0.4f, 0.175f, moveLeft, moveRight);
+            ASSERT_EQ(std::memcmp(bus.data(), busExpected.data(), bus.size() * sizeof(float)), 0)
+                << "frames " << frames << ", ramp " << ramp;
+        }
 }
 } // namespace
 } // namespace wf
