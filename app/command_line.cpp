@@ -127,6 +127,11 @@ void AddOptions(CLI::App& cli, CommandLine& result)
     render->add_flag(
         "--times", result.render.times,
         "Print the seconds each phase took: start, screen build, frame loop, mix, writing, exit");
+    render
+        ->add_option("--threads", result.render.threads,
+                     "Threads to use: one writes the file, the others mix the voices; 1 keeps all on one "
+                     "thread (default: from the cores the render may run on)")
+        ->check(CLI::Range(1, 64));
     AddBeatRenderOptions(*render, result.render);
     render->callback([&result] {
         result.render.requested = true;

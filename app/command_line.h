@@ -28,6 +28,9 @@ struct CommandLine
         double seconds = 30.0;
         std::filesystem::path out;
         bool times = false; // print where the time went, phase by phase
+        // Threads the render may use in all: the file written on one of its own and the voices mixed
+        // on the others; 1 does everything on one thread, 0 chooses from the cores it may run on.
+        int threads = 0;
 
         // A saved beat instead of the demo: slot 1-36 of the data folder's store, or a beat file;
         // its length in whole loops instead of seconds, folded to loop seamlessly, with one WAV per

@@ -13,6 +13,7 @@
 #include "platform/screen/screen_object.h"
 
 #include <string>
+#include <vector>
 
 namespace wf
 {
@@ -27,19 +28,32 @@ namespace
 constexpr std::array<std::string_view, 3> kVoiceNames = {"DrumVoice", "BassVoice", "SampleVoice"};
 constexpr std::array<std::string_view, 3> kFolders = {kDrumFolder, kBassFolder, kBassFolder};
 
-// The built-in sound, or a silent clip carrying its name when the bank lacks it.
-std::shared_ptr<const AudioClip> LoadOrSilence(std::string_view folder, std::string_view name, AudioMixer& mixer)
+// The built-in sound as loaded (null: the bank lacks it), or a silent clip carrying its name.
+std::shared_ptr<const AudioClip> ClipOrSilence(std::shared_ptr<const AudioClip> clip, std::string_view folder,
+                                               std::string_view name, AudioMixer& mixer)
 {
-    const std::string path = std::string(folder) + std::string(name);
-    if (auto clip = ClipLoader::LoadBuiltIn(path, mixer))
-        return clip;
-    Log::Warning("Sound \"" + path + "\" is missing from the sound bank; its row stays silent");
+    if (clip) return clip;
+    Log::Warning("Sound \"" + std::string(folder) + std::string(name) +
+                 "\" is missing from the sound bank; its row stays silent");
     return AudioClip::Create(std::string(name), 1, mixer.Channels(), static_cast<int>(mixer.SampleRate()));
+}
+
+std::shared_ptr<const AudioClip> LoadOrSilence(std::string_view folder, std::string_view name,
+                                               AudioMixer& mixer)
+{
+    return ClipOrSilence(ClipLoader::LoadBuiltIn(std::string(folder) + std::string(name), mixer), folder,
+                         name, mixer);
 }
 } // namespace
 
 std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixer)
 {
+    // The eighteen first sounds load together, each file on whichever core is free.
+    std::vector<std::string> paths;
+    for (int group = 0; group < 3; ++group)
+        for (const std::string_view name : kFirstRowSounds[group])
+            paths.push_back(std::string(kFolders[group]) + std::string(name));
+    const auto clips = ClipLoader::LoadBuiltIns(paths, mixer.SampleRate(), mixer.Channels());
     std::array<Sequencer*, 18> voices{};
     for (int group = 0; group < 3; ++group)
         for (int row = 0; row < 6; ++row)
@@ -50,7 +64,8 @@ std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixe
             source.SetVolume(kStartVolume);
             InstallVoiceEffectUnits(source);
             Sequencer::Settings settings;
-            settings.clip = LoadOrSilence(kFolders[group], kFirstRowSounds[group][row], mixer);
+            settings.clip = ClipOrSilence(clips[static_cast<std::size_t>(group * 6 + row)], kFolders[group],
+                                          kFirstRowSounds[group][row], mixer);
             settings.bpm = kStartTempo;
             settings.signatureLo = 16;
             settings.maxBackBufferSize = kTailLimit[group];

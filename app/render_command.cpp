@@ -8,7 +8,9 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/clip_loader.h"
 #include "platform/audio/offline_device.h"
+#include "platform/audio/render_workers.h"
 #include "platform/audio/wav_writer.h"
+#include "platform/audio/wav_writer_thread.h"
 #include "platform/data_folder.h"
 #include "platform/files.h"
 #include "platform/frame/frame_loop.h"
@@ -204,26 +206,31 @@ std::vector<DemoTap> MakeDemoBeat()
 }
 // The final mix leaves the master limiter's look-ahead a few frames late: a file drops that many
 // frames at its start and renders as many past its end, so every hit lies where it was played.
+// Beside the mix, a thread of its own converts and writes the file.
 class PlayedMixWriter
 {
 public:
-    PlayedMixWriter(WavWriter& wav, OfflineAudioDevice& device, int latencyFrames)
-        : _wav(wav), _device(device), _latency(std::max(0, latencyFrames)), _toDrop(_latency)
-    {
+  PlayedMixWriter(WavWriter& wav, OfflineAudioDevice& device, int latencyFrames, bool besideTheMix)
+      : _wav(wav), _device(device), _latency(std::max(0, latencyFrames)), _toDrop(_latency),
+        _behind(besideTheMix ? std::make_unique<WavWriterThread>(wav, kChannels) : nullptr)
+  {
     }
     // Writes the next frames that came out of the device; false once a write failed.
     bool Write(const float* block, int frames)
     {
         const auto dropped = static_cast<int>(std::min<std::int64_t>(_toDrop, frames));
         _toDrop -= dropped;
-        return dropped == frames ||
-               _wav.Write(block + static_cast<std::ptrdiff_t>(dropped) * kChannels, frames - dropped);
+        if (dropped == frames) return true;
+        block += static_cast<std::ptrdiff_t>(dropped) * kChannels;
+        return _behind ? _behind->Write(block, frames - dropped) : _wav.Write(block, frames - dropped);
     }
+    // False once a write failed.
+    bool Ok() const { return _behind ? _behind->Ok() : _wav.IsOpen(); }
     // Renders and writes the frames still inside the look-ahead: the end of what was played.
     bool Finish(std::vector<float>& block)
     {
         const int blockFrames = static_cast<int>(block.size() / kChannels);
-        for (int left = _latency; left > 0 && _wav.IsOpen();)
+        for (int left = _latency; left > 0 && Ok();)
         {
             const int n = std::min(left, blockFrames);
             _device.RenderInto(block.data(), n);
@@ -231,7 +238,17 @@ public:
                 return false;
             left -= n;
         }
-        return _wav.IsOpen();
+        return Ok();
+    }
+    // Waits until everything is written (the writer thread done); the WavWriter may then be closed.
+    // Adds the wait to `wait`.
+    bool Written(double& wait)
+    {
+        if (!_behind) return _wav.IsOpen();
+        const bool written = _behind->Finish();
+        wait += _behind->WaitSeconds();
+        _behind.reset();
+        return written;
     }
 
 private:
@@ -239,6 +256,27 @@ private:
     OfflineAudioDevice& _device;
     int _latency;
     std::int64_t _toDrop;
+    std::unique_ptr<WavWriterThread> _behind;
+};
+
+// Closes the file (its sync and rename), adding the time to `phase`.
+bool CloseTimed(WavWriter& wav, double& phase)
+{
+    const PhaseTimer close(phase);
+    return wav.Close();
+}
+
+// The mixer's voices rendered on several threads for as long as it lives.
+class MixThreads
+{
+  public:
+    MixThreads(AudioMixer& mixer, int threads) : _mixer(mixer) { _mixer.SetRenderThreads(threads); }
+    ~MixThreads() { _mixer.SetRenderThreads(1); }
+    MixThreads(const MixThreads&) = delete;
+    MixThreads& operator=(const MixThreads&) = delete;
+
+  private:
+    AudioMixer& _mixer;
 };
 
 } // namespace
@@ -275,7 +313,7 @@ bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap)
 }
 
 RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
-                        const std::function<void(ScreenObject&, int)>& onFrame, int blockFrames)
+                        const std::function<void(ScreenObject&, int)>& onFrame, int blockFrames, int threads)
 {
     blockFrames = std::clamp(blockFrames, 1, kRenderBlockFrames);
     RenderReport report;
@@ -295,7 +333,9 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     const MainScreenParts& parts = offline.parts;
     FrameLoop& loop = offline.loop;
     OfflineAudioDevice& device = offline.device;
-    PlayedMixWriter played(wav, device, offline.mixer.LatencyFrames());
+    const RenderThreading threading = ChooseRenderThreading(threads);
+    PlayedMixWriter played(wav, device, offline.mixer.LatencyFrames(), threading.writer);
+    MixThreads mixThreads(offline.mixer, threading.mix);
     if (!AnyRowSounds(parts))
     {
         // Without a single sound the file would hold nothing but silence: keep the old one instead.
@@ -338,22 +378,21 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
                 break; // a full disk: the rest would not fit either
             rendered += n;
         }
-        if (!wav.IsOpen())
-            break;
+        if (!played.Ok()) break;
         if (frame == kFramesPerSecond && parts.driver != nullptr && !parts.driver->IsPlaying())
             Log::Warning("Demo beat: the transport has not started after one second");
     }
-    if (wav.IsOpen())
+    if (played.Ok())
     {
         PhaseTimer mix(times.mix);
         played.Finish(block);
     }
-    report.clipped = wav.ClippedValues();
-    report.peak = wav.Peak();
     {
         PhaseTimer writing(times.writing);
-        report.ok = wav.Close();
+        report.ok = played.Written(times.writingWait) && CloseTimed(wav, times.writingClose);
     }
+    report.clipped = wav.ClippedValues();
+    report.peak = wav.Peak();
     if (!report.ok)
         report.problem = wav.Problem();
     report.wallSeconds = SecondsSince(started);
@@ -459,9 +498,11 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
     const auto start = static_cast<std::int64_t>(std::llround(rounds * loop));
     const auto end = std::max(start + 1, static_cast<std::int64_t>(std::llround(rounds * loop + length)));
     std::vector<float> block(static_cast<std::size_t>(blockFrames * kChannels));
-    PlayedMixWriter played(wav, offline.device, offline.mixer.LatencyFrames());
+    const RenderThreading threading = ChooseRenderThreading(options.threads);
+    PlayedMixWriter played(wav, offline.device, offline.mixer.LatencyFrames(), threading.writer);
+    MixThreads mixThreads(offline.mixer, threading.mix);
     std::int64_t rendered = 0;
-    for (int frame = 0; rendered < end && wav.IsOpen(); ++frame)
+    for (int frame = 0; rendered < end && played.Ok(); ++frame)
     {
         {
             PhaseTimer frameTime(times.frameLoop);
@@ -487,17 +528,17 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
                 break; // a full disk: the rest would not fit either
         }
     }
-    if (wav.IsOpen())
+    if (played.Ok())
     {
         PhaseTimer mix(times.mix);
         played.Finish(block);
     }
-    report.clipped = wav.ClippedValues();
-    report.peak = wav.Peak();
     {
         PhaseTimer writing(times.writing);
-        report.ok = wav.Close();
+        report.ok = played.Written(times.writingWait) && CloseTimed(wav, times.writingClose);
     }
+    report.clipped = wav.ClippedValues();
+    report.peak = wav.Peak();
     if (!report.ok) report.problem = wav.Problem();
     report.frames = rendered - start;
     report.seconds = static_cast<double>(report.frames) / kSampleRate;
@@ -524,7 +565,8 @@ void PrintTimes(const RenderTimes& times, double whole)
     std::printf("  screen build  %8.4f  (loading sounds %.4f)\n", times.screenBuild, times.screenSounds);
     std::printf("  frame loop    %8.4f  (loading sounds %.4f)\n", times.frameLoop, times.frameSounds);
     std::printf("  mix           %8.4f\n", times.mix);
-    std::printf("  writing       %8.4f\n", times.writing);
+    std::printf("  writing       %8.4f  (waiting for the writer %.4f, sync and rename %.4f)\n", times.writing,
+                times.writingWait, times.writingClose);
     std::printf("  exit          %8.4f\n", times.exit);
     std::printf("  other         %8.4f\n", std::max(0.0, whole - phases));
     std::printf("  whole         %8.4f\n", whole);
@@ -537,6 +579,7 @@ int RunBeatRender(const CommandLine::Render& options, RenderTimes& times)
     how.loops = options.loops;
     how.loopExact = options.loopExact;
     how.stems = options.stems.value_or(std::filesystem::path());
+    how.threads = options.threads;
     BeatRenderReport report;
     std::string what;
     if (options.slot)
@@ -633,6 +676,13 @@ BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRen
     return RenderSavedBeat(store, beat_slots::kFirst, options, out);
 }
 
+RenderThreading ChooseRenderThreading(int threads)
+{
+    if (threads <= 0) threads = std::min(UsableCores(), kDefaultRenderThreads);
+    if (threads <= 1) return {};
+    return {threads - 1, true};
+}
+
 RenderTimes& RenderTimes::operator+=(const RenderTimes& other)
 {
     start += other.start;
@@ -642,6 +692,8 @@ RenderTimes& RenderTimes::operator+=(const RenderTimes& other)
     frameSounds += other.frameSounds;
     mix += other.mix;
     writing += other.writing;
+    writingWait += other.writingWait;
+    writingClose += other.writingClose;
     exit += other.exit;
     return *this;
 }
@@ -656,7 +708,8 @@ int RunRenderCommand(const CommandLine::Render& options)
         times.start = SecondsSince(kProcessStarted);
         if (options.demo)
         {
-            const RenderReport report = RenderDemo(options.seconds, options.out);
+            const RenderReport report =
+                RenderDemo(options.seconds, options.out, {}, kRenderBlockFrames, options.threads);
             times += report.times;
             if (report.ok)
                 PrintRender(report, "the demo beat", options.out);

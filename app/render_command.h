@@ -26,7 +26,9 @@ struct RenderTimes
     double frameLoop = 0.0;    // frames run and taps pressed, the beat loaded into the screen included
     double frameSounds = 0.0;  // of which loading the beat's sounds
     double mix = 0.0;          // the offline device rendering the final mix
-    double writing = 0.0;      // converting and writing the WAV, its sync and rename
+    double writing = 0.0;      // converting and writing the WAV, its sync and rename (on the mix thread)
+    double writingWait = 0.0;  // of which waiting for the writer thread: the part not hidden by the mix
+    double writingClose = 0.0; // of which the file's sync to the disk and its rename into place
     double exit = 0.0;         // the screen taken down and JUCE shut down
 
     RenderTimes& operator+=(const RenderTimes& other);
@@ -64,12 +66,22 @@ inline constexpr int kRenderBlockFrames = 1024;
 // Presses one tap on a built main screen; false (with a log line) when its key is missing or hidden.
 bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap);
 
+// Threads a render uses when none are asked for: as many as it has cores for, up to this many.
+inline constexpr int kDefaultRenderThreads = 5;
+// How a render of `threads` threads in all shares them out (0: the default for the cores it may run on).
+struct RenderThreading
+{
+    int mix = 1;         // threads rendering the voices, the render's own thread among them
+    bool writer = false; // the file written on a thread of its own, beside the mix
+};
+RenderThreading ChooseRenderThreading(int threads);
+
 // Renders `seconds` of the demonstration beat into out (sample rate 48000, stereo), mixing at most
-// blockFrames (1 to kRenderBlockFrames) at a time. onFrame, when given, runs after every frame (tests
-// and benchmarks look at the screen there).
+// blockFrames (1 to kRenderBlockFrames) at a time on `threads` threads (as ChooseRenderThreading).
+// onFrame, when given, runs after every frame (tests and benchmarks look at the screen there).
 RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
                         const std::function<void(ScreenObject& mainScreen, int frame)>& onFrame = {},
-                        int blockFrames = kRenderBlockFrames);
+                        int blockFrames = kRenderBlockFrames, int threads = 1);
 
 // ---- Rendering a saved beat ------------------------------------------------------------------------
 // The beat is loaded into the real main screen as the saved-beats panel loads it, and plays from its
@@ -86,6 +98,7 @@ struct BeatRenderOptions
     // When given: drums.wav, bass.wav and samples.wav there, each one group alone, sample-aligned.
     std::filesystem::path stems;
     int blockFrames = kRenderBlockFrames; // the most frames mixed at a time (1 to kRenderBlockFrames)
+    int threads = 1;                      // threads in all, as ChooseRenderThreading takes them
 };
 inline constexpr double kMaxRenderSeconds = 3600.0;
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Whole-process render speed: start, screen build, frame loop, mix, WAV writing and exit of
 # `wubforge render`, as a multiple of real time, for 30, 120 and 600 s of the 18-row beat, the dense
-# beat (every step of every row on) and the demo beat, on all cores and on one (taskset -c 0).
-# Each figure is the best of RUNS runs (a busy machine only ever makes a run slower); the md5 of
-# each WAV shows that every run of a beat and length wrote the same file.
-#   bench/render_speed.sh [WUBFORGE_BINARY] [RUNS]
+# beat (every step of every row on) and the demo beat, on all cores and on one (taskset -c CORE, 6
+# unless given). On all cores the render mixes on several threads and writes beside the mix; on one it
+# does everything on one thread. Each figure is the best of RUNS runs (a busy machine only ever makes
+# a run slower); the md5 of each WAV shows that every run of a beat and length wrote the same file.
+#   bench/render_speed.sh [WUBFORGE_BINARY] [RUNS] [CORE]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 binary="${1:-$here/../build/default/wubforge}"
 runs="${2:-5}"
+core="${3:-6}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
@@ -29,7 +31,7 @@ run_once() {
 }
 
 printf '%-7s %7s  %-10s %9s %10s  %s\n' beat seconds cores best_s x_realtime md5
-for cores in all 0; do
+for cores in all "$core"; do
   for entry in "${beats[@]}"; do
     name="${entry%%|*}"
     read -r -a options <<<"${entry#*|}"

@@ -3,6 +3,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/effects/reverb_room.h"
 #include "platform/audio/mix_tap.h"
+#include "platform/audio/render_workers.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 
 namespace wf
 {
+static_assert(AudioMixer::kMaxSources <= RenderWorkers::kMaxJobs, "every source is a job of the helpers");
+
 AudioMixer::AudioMixer(double sampleRate, int channels, int maxBlockFrames)
     : _sampleRate(sampleRate > 0.0 ? sampleRate : 48000.0),
       _channels(std::max(1, channels)),
@@ -53,6 +56,35 @@ float* AudioMixer::RoomBus(int room) noexcept
     return _rooms[static_cast<std::size_t>(room)]->SendBus();
 }
 
+void AudioMixer::RenderSource(void* mixer, int index) noexcept
+{
+    auto& self = *static_cast<AudioMixer*>(mixer);
+    self._sources[static_cast<std::size_t>(index)]->RenderBlock(self._pieceFrames, self._pieceChannels,
+                                                                self._pieceRate);
+}
+
+void AudioMixer::SumSource(void* mixer, int index) noexcept
+{
+    auto& self = *static_cast<AudioMixer*>(mixer);
+    self._sources[static_cast<std::size_t>(index)]->SumInto(self._pieceOut, self._pieceFrames,
+                                                            self._pieceChannels);
+}
+
+void AudioMixer::SetRenderThreads(int threads)
+{
+    threads = std::clamp(threads, 1, kMaxSources);
+    if (threads == RenderThreads()) return;
+    // Threads start and stop outside the lock; the swap waits for a block in progress.
+    auto workers = threads > 1 ? std::make_unique<RenderWorkers>(threads - 1) : nullptr;
+    AudioLockGuard guard(_lock);
+    std::swap(_workers, workers);
+}
+
+int AudioMixer::RenderThreads() const
+{
+    return _workers ? _workers->Helpers() + 1 : 1;
+}
+
 void AudioMixer::Render(float* out, int frames) noexcept
 {
     const int channels = Channels();
@@ -74,8 +106,19 @@ void AudioMixer::RenderPiece(float* out, int frames, int channels) noexcept
         // The format cannot change while we hold the lock.
         channels = Channels();
         const double rate = SampleRate();
-        for (int i = 0; i < _sourceCount; ++i)
-            _sources[static_cast<std::size_t>(i)]->MixInto(out, frames, channels, rate);
+        if (_workers)
+        {
+            // Every source renders its own block on whichever thread is free; the sums run here in
+            // the sources' order as their blocks come in, so the mix adds up exactly as on one thread.
+            _pieceOut = out;
+            _pieceFrames = frames;
+            _pieceChannels = channels;
+            _pieceRate = rate;
+            _workers->Run(_sourceCount, &AudioMixer::RenderSource, &AudioMixer::SumSource, this);
+        }
+        else
+            for (int i = 0; i < _sourceCount; ++i)
+                _sources[static_cast<std::size_t>(i)]->MixInto(out, frames, channels, rate);
         // The rooms answer what the sources sent them, after the sources; a room that sleeps with
         // nothing sent to it is not even asked.
         const auto clock = _clockFrames.load(std::memory_order_relaxed);

@@ -18,6 +18,7 @@ namespace wf
 {
 class AudioSource;
 class MixTap;
+class RenderWorkers;
 class ReverbRoom;
 
 class AudioMixer
@@ -61,6 +62,13 @@ public:
     // file of the mix can start that much later and keep every hit where it was played.
     int LatencyFrames() const noexcept { return LimiterEnabled() ? _limiter.LatencyFrames() : 0; }
 
+    // UI thread: renders the sources' blocks on `threads` threads (the audio thread and threads − 1
+    // helpers; 1, the default, keeps everything on the audio thread); they are still summed in order on
+    // the audio thread, so the mix is the same to the bit. The helpers spin between blocks: meant for
+    // an offline render, which asks for 1 again when it ends. Waits for a block in progress to end.
+    void SetRenderThreads(int threads);
+    int RenderThreads() const;
+
     // UI thread: sources currently in the mix.
     int SourceCount() const { return _sourceCount; }
     // Any thread: the shared rooms that sounded in the last block, one bit per environment in the
@@ -75,6 +83,10 @@ private:
     void RenderPiece(float* out, int frames, int channels) noexcept;
     // Audio thread, while the sources of a block are mixed: the send bus of room `room` (0 .. 6).
     float* RoomBus(int room) noexcept;
+    // Audio thread or a helper: the render half of source `index` for the piece being mixed.
+    static void RenderSource(void* mixer, int index) noexcept;
+    // Audio thread: the sum half of source `index` into the piece being mixed.
+    static void SumSource(void* mixer, int index) noexcept;
 
     AudioLock _lock; // guards the source and tap lists and the format
     std::array<AudioSource*, kMaxSources> _sources{};
@@ -92,5 +104,11 @@ private:
     std::array<std::unique_ptr<ReverbRoom>, kReverbEnvironmentCount> _rooms;
     std::atomic<unsigned> _soundingRooms{0};
     unsigned _fedRooms = 0; // audio thread: the rooms sent to in the block being mixed
+    std::unique_ptr<RenderWorkers> _workers; // null: the sources render on the audio thread
+    // The piece being mixed, for the helpers (written before the workers are started on it).
+    float* _pieceOut = nullptr;
+    int _pieceFrames = 0;
+    int _pieceChannels = 0;
+    double _pieceRate = 0.0;
 };
 } // namespace wf

@@ -153,18 +153,17 @@ void SendInto(float* bus, const float* block, int frames, int channels, const fl
 
 void AudioSource::MixInto(float* mix, int frames, int channels, double outputRate) noexcept
 {
+    RenderBlock(frames, channels, outputRate);
+    SumInto(mix, frames, channels);
+}
+
+void AudioSource::RenderBlock(int frames, int channels, double outputRate) noexcept
+{
+    _rendered = false;
     const auto state = _playState.load(std::memory_order_acquire);
-    if ((state & 1u) == 0 || IsPaused())
-    {
-        _wasMixed = false;
-        return;
-    }
+    if ((state & 1u) == 0 || IsPaused()) return;
     AudioTryLockGuard guard(_lock);
-    if (!guard.Owns())
-    {
-        _wasMixed = false;
-        return;
-    }
+    if (!guard.Owns()) return;
 
     // The block is left silent after every block that sounded, so a silent block needs no clearing.
     float* block = _block.data();
@@ -186,19 +185,36 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
     }
     if (_callback && _callback(block, frames, channels))
         sounding = true;
-    sounding = _chain.Process(block, frames, channels, sounding);
+    _sounding = _chain.Process(block, frames, channels, sounding);
 
     // Volume and balance, ramped across the block when they changed while playing.
     const float volume = Volume();
     const float pan = std::clamp(Pan(), -1.0f, 1.0f);
-    float target[2] = {volume, volume};
+    _target[0] = volume;
+    _target[1] = volume;
     if (channels >= 2)
     {
-        target[0] = volume * (pan > 0.0f ? 1.0f - pan : 1.0f);
-        target[1] = volume * (pan < 0.0f ? 1.0f + pan : 1.0f);
+        _target[0] = volume * (pan > 0.0f ? 1.0f - pan : 1.0f);
+        _target[1] = volume * (pan < 0.0f ? 1.0f + pan : 1.0f);
     }
+    _targetVolume = volume;
     const Reverb* send = _chain.Send();
-    const int room = send != nullptr && send->IsEnabled() ? send->Room() : -1;
+    _targetRoom = send != nullptr && send->IsEnabled() ? send->Room() : -1;
+    _rendered = true;
+}
+
+void AudioSource::SumInto(float* mix, int frames, int channels) noexcept
+{
+    if (!_rendered)
+    {
+        _wasMixed = false;
+        return;
+    }
+    // The block stays the source's between the halves: only the mixer's Prepare resizes it, and the
+    // mixer holds its lock across both.
+    const float* block = _block.data();
+    const float* target = _target;
+    const int room = _targetRoom;
     if (!_wasMixed)
     {
         // A source that starts (or comes back) sounds, and sends, at its gains at once.
@@ -206,10 +222,10 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
         _lastGain[1] = target[1];
         _sendRoom = room;
     }
-    if (sounding)
+    if (_sounding)
     {
         _dirtyValues = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
-        AddInto(mix, block, frames, channels, target, volume);
+        AddInto(mix, block, frames, channels, target, _targetVolume);
         SendToRooms(block, frames, channels, target, room);
     }
     // A silent block moves the gains on all the same, as mixing its silence would have.
@@ -217,6 +233,7 @@ void AudioSource::MixInto(float* mix, int frames, int channels, double outputRat
     _lastGain[1] = target[1];
     _sendRoom = room;
     _wasMixed = true;
+    _rendered = false;
 }
 
 void AudioSource::AddInto(float* mix, const float* block, int frames, int channels, const float target[2],

@@ -93,8 +93,15 @@ private:
 
     // Mixer, with the mixer's lock held and the audio thread excluded: sizes buffers and units.
     void PrepareForMixer(double sampleRate, int channels, int maxFrames);
-    // Audio thread: renders this source's block and adds it into `mix`.
+    // Audio thread: renders this source's block and adds it into `mix` (RenderBlock, then SumInto).
     void MixInto(float* mix, int frames, int channels, double outputRate) noexcept;
+    // Audio thread or a mixer's helper, one thread per source at a time: the first half of MixInto,
+    // which touches only this source's own state and block (clip, callback, effect chain) and keeps
+    // what the sum needs. Sources of one mixer may render at the same time on different threads.
+    void RenderBlock(int frames, int channels, double outputRate) noexcept;
+    // Audio thread, after RenderBlock, in the sources' order: adds the rendered block at its volume
+    // and pan into `mix` and sends it to its room.
+    void SumInto(float* mix, int frames, int channels) noexcept;
     // Audio thread: adds the clip's next block into `block`; false once a clip that does not loop ended.
     bool RenderClip(float* block, int frames, int channels, double outputRate) noexcept;
     // Audio thread: adds the rendered block at its channel gains (`volume` for channels past two) into
@@ -135,5 +142,12 @@ private:
     bool _wasMixed = false;
     std::size_t _dirtyValues = 0; // values of _block written since it was last cleared
     int _sendRoom = -1;           // the room sent to in the last block, −1 none
+    // What RenderBlock left for SumInto: whether the source took part in the block, whether the block
+    // sounds, and its gains and room.
+    bool _rendered = false;
+    bool _sounding = false;
+    float _target[2] = {0.0f, 0.0f};
+    float _targetVolume = 0.0f;
+    int _targetRoom = -1;
 };
 } // namespace wf

@@ -1,6 +1,7 @@
 #include "platform/audio/clip_loader.h"
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/render_workers.h"
 #include "platform/audio/resampler.h"
 #include "platform/audio/wav_file_reader.h"
 #include "platform/log.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace wf
 {
@@ -86,9 +88,30 @@ std::filesystem::path ClipLoader::BuiltInFile(std::string_view resourcePath)
     return ResourcesFolder() / std::string(folder) / (std::string(name) + ".wav");
 }
 
-std::shared_ptr<AudioClip> ClipLoader::LoadBuiltIn(std::string_view resourcePath, double sampleRate, int channels)
+namespace
 {
-    const auto file = BuiltInFile(resourcePath);
+// Adds the time from its making to its end to what loading sounds took.
+class LoadingTimer
+{
+  public:
+    LoadingTimer() = default;
+    ~LoadingTimer()
+    {
+        const auto spent = std::chrono::steady_clock::now() - _from;
+        gLoadingNanoseconds.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count(),
+                                      std::memory_order_relaxed);
+    }
+    LoadingTimer(const LoadingTimer&) = delete;
+    LoadingTimer& operator=(const LoadingTimer&) = delete;
+
+  private:
+    std::chrono::steady_clock::time_point _from = std::chrono::steady_clock::now();
+};
+
+// A built-in sound, or null with a log line; not timed.
+std::shared_ptr<AudioClip> LoadBuiltInUntimed(std::string_view resourcePath, double sampleRate, int channels)
+{
+    const auto file = ClipLoader::BuiltInFile(resourcePath);
     // The path may hold a NUL or other bytes unfit for a log line: show it escaped.
     std::string shown;
     for (char c : resourcePath)
@@ -104,7 +127,41 @@ std::shared_ptr<AudioClip> ClipLoader::LoadBuiltIn(std::string_view resourcePath
         Log::Warning("Unknown built-in sound \"" + shown + "\" (no " + file.string() + ")");
         return nullptr;
     }
-    return LoadWav(file, std::string(resourcePath.substr(resourcePath.find('/') + 1)), sampleRate, channels);
+    return Load(file, std::string(resourcePath.substr(resourcePath.find('/') + 1)), sampleRate, channels,
+                kMaxSoundSeconds);
+}
+
+// Sounds loaded together spread over at most this many threads: a few files each keep them busy.
+constexpr int kMostLoadingThreads = 8;
+} // namespace
+
+std::shared_ptr<AudioClip> ClipLoader::LoadBuiltIn(std::string_view resourcePath, double sampleRate,
+                                                   int channels)
+{
+    const LoadingTimer timer;
+    return LoadBuiltInUntimed(resourcePath, sampleRate, channels);
+}
+
+std::vector<std::shared_ptr<AudioClip>>
+ClipLoader::LoadBuiltIns(const std::vector<std::string>& resourcePaths, double sampleRate, int channels)
+{
+    const LoadingTimer timer;
+    std::vector<std::shared_ptr<AudioClip>> clips(resourcePaths.size());
+    std::atomic<std::size_t> next{0};
+    const auto loadSome = [&]
+    {
+        for (std::size_t i = next++; i < clips.size(); i = next++)
+            clips[i] = LoadBuiltInUntimed(resourcePaths[i], sampleRate, channels);
+    };
+    const int helpers =
+        std::min({UsableCores(), kMostLoadingThreads, static_cast<int>(resourcePaths.size())}) - 1;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < helpers; ++t)
+        threads.emplace_back(loadSome);
+    loadSome();
+    for (auto& thread : threads)
+        thread.join();
+    return clips;
 }
 
 std::shared_ptr<AudioClip> ClipLoader::LoadBuiltIn(std::string_view resourcePath, const AudioMixer& output)
@@ -120,11 +177,7 @@ double ClipLoader::LoadingSeconds()
 std::shared_ptr<AudioClip> ClipLoader::LoadWav(const std::filesystem::path& file, std::string name,
                                                double sampleRate, int channels, double maxSeconds)
 {
-    const auto started = std::chrono::steady_clock::now();
-    auto clip = Load(file, std::move(name), sampleRate, channels, maxSeconds);
-    const auto spent =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
-    gLoadingNanoseconds.fetch_add(spent.count(), std::memory_order_relaxed);
-    return clip;
+    const LoadingTimer timer;
+    return Load(file, std::move(name), sampleRate, channels, maxSeconds);
 }
 } // namespace wf

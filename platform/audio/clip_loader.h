@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wf
 {
@@ -30,13 +31,18 @@ public:
     // A built-in sound named by the catalog name, or null with a log line.
     static std::shared_ptr<AudioClip> LoadBuiltIn(std::string_view resourcePath, double sampleRate, int channels);
     static std::shared_ptr<AudioClip> LoadBuiltIn(std::string_view resourcePath, const AudioMixer& output);
+    // Several built-in sounds at once, on as many threads as there are cores for (up to eight): the
+    // clips in the order of the paths, null where LoadBuiltIn would give null (with its log line).
+    static std::vector<std::shared_ptr<AudioClip>> LoadBuiltIns(const std::vector<std::string>& resourcePaths,
+                                                                double sampleRate, int channels);
 
     // Any checked WAV file as a clip called `name`, converted the same way; null with a log line. Files
     // longer than `maxSeconds` are refused.
     static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& file, std::string name, double sampleRate,
                                               int channels, double maxSeconds = kMaxSoundSeconds);
 
-    // Any thread: the seconds this process has spent loading sounds so far (all threads together).
+    // Any thread: the seconds this process has spent loading sounds so far (sounds loaded together count
+    // the time they took together once).
     static double LoadingSeconds();
 };
 } // namespace wf

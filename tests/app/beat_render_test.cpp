@@ -230,6 +230,58 @@ TEST(BeatRender, TheMixsBlockSizeChangesNothingInTheFile)
     }
 }
 
+// Every row of every group playing, each through a different mix of effects: the heaviest beat for
+// the mix, with reverb rooms, echoes and choruses ringing on between hits.
+Session EveryRowBusy()
+{
+    Session s;
+    s.tempo = 128;
+    for (Group group : kPlayingGroups)
+        for (int row = 0; row < 6; ++row)
+            for (int k = row % 3; k < 16; k += 2)
+                s.Steps(group)[0][row][k] = true;
+    EffectSlots& fx = s.effects;
+    for (std::size_t slot = 0; slot < EffectSlots::kSize; ++slot)
+    {
+        fx.REVERB_ON_VALUES[slot] = slot % 3 == 0;
+        fx.ECHO_ON_VALUES[slot] = slot % 3 == 1;
+        fx.CHORUS_ON_VALUES[slot] = slot % 4 == 2;
+        fx.DiSTORTiON_ON_VALUES[slot] = slot % 5 == 0;
+        fx.LOWPASS_ON_VALUES[slot] = slot % 7 == 3;
+        fx.HiGHPASS_ON_VALUES[slot] = slot % 7 == 4;
+    }
+    return s;
+}
+
+// The voices rendered on helper threads and the file written on a thread of its own give the same
+// bytes as everything on one thread: the sums still run in the voices' order. (Under TSan this is
+// also the proof that a voice's render touches nothing another voice or the mix uses meanwhile.)
+TEST(BeatRender, ManyThreadsWriteTheSameFileAsOne)
+{
+    test::TempFolder folder;
+    MemoryPreferenceStore store;
+    ASSERT_TRUE(beat_slots::Save(store, 3, EveryRowBusy(), "now"));
+    BeatRenderOptions options;
+    options.seconds = 4.0;
+    options.threads = 1;
+    const BeatRenderReport one = RenderSavedBeat(store, 3, options, folder / "one.wav");
+    ASSERT_TRUE(one.ok) << one.problem;
+    const auto bytes = test::ReadBytes(folder / "one.wav");
+    ASSERT_EQ(bytes.size(), 44u + 4u * 48000u * 4u);
+    for (const int threads : {2, 5})
+    {
+        options.threads = threads;
+        const BeatRenderReport many = RenderSavedBeat(store, 3, options, folder / "many.wav");
+        ASSERT_TRUE(many.ok) << many.problem;
+        EXPECT_TRUE(test::ReadBytes(folder / "many.wav") == bytes) << threads << " threads";
+        EXPECT_EQ(many.peak, one.peak);
+        EXPECT_EQ(many.clipped, one.clipped);
+    }
+    ASSERT_TRUE(RenderDemo(5.0, folder / "demo one.wav").ok);
+    ASSERT_TRUE(RenderDemo(5.0, folder / "demo many.wav", {}, kRenderBlockFrames, 4).ok);
+    EXPECT_TRUE(test::ReadBytes(folder / "demo many.wav") == test::ReadBytes(folder / "demo one.wav"));
+}
+
 TEST(BeatRender, AnEmptySlotOrAForeignFileRendersNothing)
 {
     test::TempFolder folder;
@@ -287,7 +339,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"beat", "import", "b.json", "--slot", "9"}, std::nullopt, ""},
         ParseCase{{"beat", "import", "b.json"}, 2, "--slot"},
         ParseCase{{"beat", "export", "--slot", "40", "--out", "b.json"}, 2, "--slot"},
-        ParseCase{{"beat"}, 2, "subcommand"}),
+        ParseCase{{"beat"}, 2, "subcommand"},
+        ParseCase{{"render", "--demo", "--threads", "4", "--out", "b.wav"}, std::nullopt, ""},
+        ParseCase{{"render", "--demo", "--threads", "0", "--out", "b.wav"}, 2, "--threads"},
+        ParseCase{{"render", "--demo", "--threads", "many", "--out", "b.wav"}, 2, "--threads"}),
     [](const auto& info)
     {
         std::string words;
@@ -309,6 +364,21 @@ TEST(BeatCommandLine, KeepsWhatItRead)
     EXPECT_EQ(render.render.loops, 4);
     EXPECT_TRUE(render.render.loopExact);
     EXPECT_EQ(render.render.stems, std::filesystem::path("s"));
+    EXPECT_EQ(render.render.threads, 0) << "the render chooses from its cores";
+    EXPECT_EQ(ParseCommandLine({"render", "--demo", "--threads", "3", "--out", "b.wav"}).render.threads, 3);
+}
+
+// One thread does everything where it is; two or more write the file on one and mix on the rest.
+TEST(BeatCommandLine, ThreadsShareOutAsAsked)
+{
+    EXPECT_EQ(ChooseRenderThreading(1).mix, 1);
+    EXPECT_FALSE(ChooseRenderThreading(1).writer);
+    EXPECT_EQ(ChooseRenderThreading(2).mix, 1);
+    EXPECT_TRUE(ChooseRenderThreading(2).writer);
+    EXPECT_EQ(ChooseRenderThreading(5).mix, 4);
+    const RenderThreading chosen = ChooseRenderThreading(0);
+    EXPECT_GE(chosen.mix, 1);
+    EXPECT_LE(chosen.mix + (chosen.writer ? 1 : 0), kDefaultRenderThreads);
 }
 } // namespace
 } // namespace wf

@@ -248,15 +248,23 @@ const OutputTarget kFifo{"Fifo", MakeFifo, FifoIntact, "FIFO"};
 const OutputTarget kFullDisk{"FullDisk", MakeFullDisk, OldFileIntact, "No space left"};
 constexpr const char* kShot = "--frames 2 --screenshot";
 constexpr const char* kRender = "render --demo --seconds 2 --out";
+constexpr const char* kRenderOnOneThread = "render --demo --seconds 2 --threads 1 --out";
+constexpr const char* kRenderBesideTheMix = "render --demo --seconds 2 --threads 3 --out";
 
-INSTANTIATE_TEST_SUITE_P(Targets, RefusedOutput,
-                         testing::Values(OutputCase{kFolder, kShot}, OutputCase{kFifo, kShot},
-                                         OutputCase{kFullDisk, kShot}, OutputCase{kFolder, kRender},
-                                         OutputCase{kFifo, kRender}, OutputCase{kFullDisk, kRender}),
-                         [](const auto& info) {
-                             return std::string(info.param.command[0] == 'r' ? "Render" : "Screenshot") + "To" +
-                                    info.param.target.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RefusedOutput,
+    testing::Values(OutputCase{kFolder, kShot}, OutputCase{kFifo, kShot}, OutputCase{kFullDisk, kShot},
+                    OutputCase{kFolder, kRender}, OutputCase{kFifo, kRender}, OutputCase{kFullDisk, kRender},
+                    OutputCase{kFullDisk, kRenderOnOneThread}, OutputCase{kFullDisk, kRenderBesideTheMix}),
+    [](const auto& info)
+    {
+        const std::string command = info.param.command;
+        const std::string threads = command.find("--threads 1") != std::string::npos ? "OnOneThread"
+                                    : command.find("--threads") != std::string::npos ? "BesideTheMix"
+                                                                                     : "";
+        return std::string(command[0] == 'r' ? "Render" : "Screenshot") + threads + "To" +
+               info.param.target.name;
+    });
 
 TEST(RenderCommand, ReplacesTheOldWavWhenDone)
 {

@@ -18,7 +18,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> Bytes(const fs::path& file)
+std::vector<std::uint8_t> RecordedFileBytes(const fs::path& file)
 {
     const auto raw = test::ReadBytes(file);
     return {raw.begin(), raw.end()};
@@ -78,7 +78,7 @@ TEST_F(MixRecorderTest, StopRightAfterStartWritesAnEmptyStereoRecording)
     ASSERT_TRUE(result.saved);
     EXPECT_EQ(result.file, _folder / "Audio Recording (1).wav");
     EXPECT_EQ(result.frames, 0);
-    EXPECT_EQ(Bytes(result.file), EncodeWav({}, 2, 48000));
+    EXPECT_EQ(RecordedFileBytes(result.file), EncodeWav({}, 2, 48000));
     EXPECT_FALSE(_recorder.audioListenerActive());
     // Nothing else is left in the folder: no export of an earlier clip, no temporary file.
     EXPECT_EQ(std::distance(fs::directory_iterator(_folder.Path()), fs::directory_iterator()), 1);
@@ -101,7 +101,8 @@ TEST_F(MixRecorderTest, StreamedRecordingHasTheOnePassWritersBytes)
     EXPECT_EQ(result.missedFrames, 0);
     EXPECT_EQ(result.frames, 12 * 48000);
     const std::vector<float> recorded(_rendered.begin(), _rendered.begin() + 12 * 48000 * 2);
-    EXPECT_TRUE(Bytes(result.file) == EncodeWav(recorded, 2, 48000, 0.8f)) << "the streamed file differs";
+    EXPECT_TRUE(RecordedFileBytes(result.file) == EncodeWav(recorded, 2, 48000, 0.8f))
+        << "the streamed file differs";
 }
 
 TEST_F(MixRecorderTest, ValuesBeyondFullScaleAreClampedAndFramesStayWhole)
@@ -112,7 +113,7 @@ TEST_F(MixRecorderTest, ValuesBeyondFullScaleAreClampedAndFramesStayWhole)
     ASSERT_TRUE(_recorder.StartAudioListenerRecording());
     _recorder.OnMix(block.data(), 5, 2, 0);
     const auto result = _recorder.StopAudioListenerRecording("Audio Recording (1)");
-    const auto bytes = Bytes(result.file);
+    const auto bytes = RecordedFileBytes(result.file);
     ASSERT_EQ(bytes.size(), 44u + 5 * 4);
     EXPECT_EQ(Le32(bytes, 40), 20u);
     EXPECT_EQ(Le32(bytes, 4), 56u);
@@ -142,7 +143,8 @@ TEST_F(MixRecorderTest, OutputVolumeTakesOnlyGainsFromZeroToOne)
     const std::vector<float> loud(512, 0.9f);
     ASSERT_TRUE(_recorder.StartAudioListenerRecording());
     _recorder.OnMix(loud.data(), 256, 2, 0);
-    const auto samples = Samples(Bytes(_recorder.StopAudioListenerRecording("Audio Recording (1)").file));
+    const auto samples =
+        Samples(RecordedFileBytes(_recorder.StopAudioListenerRecording("Audio Recording (1)").file));
     EXPECT_EQ(samples, std::vector<std::int16_t>(512, 0));
 }
 
@@ -175,7 +177,7 @@ TEST_F(MixRecorderTest, ATakenNameGetsTheNextFreeRecordingNameAndTheOldFileStays
     EXPECT_EQ(result.name, "Audio Recording (2)");
     EXPECT_EQ(test::ReadBytes(_folder / "Audio Recording (1).wav"),
               (std::vector<unsigned char>{'o', 'l', 'd'}));
-    EXPECT_EQ(Bytes(result.file).size(), 44u + 256 * 4);
+    EXPECT_EQ(RecordedFileBytes(result.file).size(), 44u + 256 * 4);
 }
 
 TEST_F(MixRecorderTest, AFolderThatCanNotBeWrittenIsReportedAtStart)
@@ -209,7 +211,7 @@ TEST_F(MixRecorderTest, ExportWritesTheClipsOwnFormatAndNoClipSaysWhy)
 
     const auto mono = AudioClip::FromValues("m", {0.5f, -0.5f, 0.25f}, 1, 22050);
     ASSERT_TRUE(_recorder.ExportClip("Export Clip", mono));
-    const auto bytes = Bytes(_folder / "Export Clip.wav");
+    const auto bytes = RecordedFileBytes(_folder / "Export Clip.wav");
     EXPECT_EQ(bytes, EncodeWav(*mono->Samples(), 1, 22050));
     EXPECT_EQ(bytes[22], 1);
     EXPECT_EQ(Le32(bytes, 28), 22050u * 2);
@@ -247,7 +249,7 @@ TEST_F(MixRecorderTest, RecordingRunningWhenTheRecorderGoesIsKept)
         ASSERT_TRUE(recorder.StartAudioListenerRecording());
         recorder.OnMix(block.data(), 256, 2, 0);
     }
-    EXPECT_EQ(Bytes(_folder / "Audio Recording (1).wav").size(), 44u + 256 * 4);
+    EXPECT_EQ(RecordedFileBytes(_folder / "Audio Recording (1).wav").size(), 44u + 256 * 4);
 }
 
 class MonoMixRecorderTest : public MixRecorderTest
@@ -264,7 +266,7 @@ TEST_F(MonoMixRecorderTest, MonoMixIsRecordedInBothChannels)
     ASSERT_TRUE(_recorder.StartAudioListenerRecording());
     Render(0.5);
     const auto result = _recorder.StopAudioListenerRecording("Audio Recording (1)");
-    const auto bytes = Bytes(result.file);
+    const auto bytes = RecordedFileBytes(result.file);
     EXPECT_EQ(bytes[22], 2);
     std::vector<float> stereo;
     for (float v : _rendered)
@@ -333,14 +335,14 @@ TEST_F(RecordingFullDiskTest, KeepsOlderRecordingsAndLeavesAValidWavOfWhatWasWri
     EXPECT_NE(result.problem.find("the disk is full"), std::string::npos) << result.problem;
     EXPECT_GT(result.frames, 0);
     EXPECT_LT(result.frames, 3 * 48000);
-    const auto bytes = Bytes(result.file);
+    const auto bytes = RecordedFileBytes(result.file);
     const std::vector<float> kept(rendered.begin(), rendered.begin() + result.frames * 2);
     EXPECT_TRUE(bytes == EncodeWav(kept, 2, 48000, 0.8f))
         << "the part written is not a valid WAV of the first frames";
     const auto info = ReadWavInfo(result.file);
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->frames, result.frames);
-    const auto olderNow = Bytes(_mount / "Audio Recording (1).wav");
+    const auto olderNow = RecordedFileBytes(_mount / "Audio Recording (1).wav");
     EXPECT_TRUE(olderNow == olderBytes) << "the older recording changed";
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(_mount), fs::directory_iterator()), 2);

@@ -1,22 +1,21 @@
 #include "platform/audio/wav_writer.h"
+#include "support/file_size_limit.h"
 #include "support/offline_audio.h"
 #include "support/offline_audio_log.h"
 
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
-#include <sys/resource.h>
 #include <vector>
 
 namespace wf
 {
 namespace
 {
-using Bytes = std::vector<unsigned char>;
+using WavFileBytes = std::vector<unsigned char>;
 
 TEST(WavWriter, WritesTheSixteenBitLayoutBlockByBlock)
 {
@@ -31,12 +30,14 @@ TEST(WavWriter, WritesTheSixteenBitLayoutBlockByBlock)
     EXPECT_EQ(wav.ClippedValues(), 3);
     ASSERT_TRUE(wav.Close());
 
-    const Bytes expected = {
-        'R', 'I', 'F', 'F', 52, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-        1, 0, 2, 0, 0x80, 0xbb, 0, 0, 0x00, 0xee, 0x02, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 16, 0, 0, 0,
-        0x00, 0x00, 0xff, 0x7f, 0x01, 0x80, 0x00, 0x40, // 0, 1, -1, 0.5 (16384)
-        0xff, 0x7f, 0x01, 0x80, 0x00, 0x00, 0x00, 0xe0, // clamped 1, -1, NaN as 0, -0.25
-    };
+    const WavFileBytes expected =
+        {
+            'R',  'I',  'F',  'F',  52,   0,    0,    0,    'W',  'A',  'V',  'E',  'f', 'm',
+            't',  ' ',  16,   0,    0,    0,    1,    0,    2,    0,    0x80, 0xbb, 0,   0,
+            0x00, 0xee, 0x02, 0,    4,    0,    16,   0,    'd',  'a',  't',  'a',  16,  0,
+            0,    0,    0x00, 0x00, 0xff, 0x7f, 0x01, 0x80, 0x00, 0x40, // 0, 1, -1, 0.5 (16384)
+            0xff, 0x7f, 0x01, 0x80, 0x00, 0x00, 0x00, 0xe0,             // clamped 1, -1, NaN as 0, -0.25
+        };
     EXPECT_EQ(test::ReadBytes(folder / "out.wav"), expected);
 }
 
@@ -54,7 +55,7 @@ std::int16_t Pcm16(float v)
 // The data of a closed file (after its 44-byte header) as 16-bit values.
 std::vector<std::int16_t> Data(const std::filesystem::path& file)
 {
-    const Bytes bytes = test::ReadBytes(file);
+    const WavFileBytes bytes = test::ReadBytes(file);
     std::vector<std::int16_t> values(bytes.size() > 44 ? (bytes.size() - 44) / 2 : 0);
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = static_cast<std::int16_t>(bytes[44 + 2 * i] | (bytes[45 + 2 * i] << 8));
@@ -201,26 +202,21 @@ TEST(WavWriter, APieceThatDoesNotFitEndsTheFileAndKeepsTheOldOne)
     test::WriteBytes(file, {'o', 'l', 'd'});
     const std::vector<float> second(96000, 0.25f);
     test::CapturedLog log;
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    test::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Set());
     WavWriter wav;
     const bool opened = wav.Open(file, 48000, 2);
     int written = 0;
     while (opened && written < 3 && wav.Write(second.data(), 48000))
         ++written;
     const bool closed = wav.Close();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_DFL);
+    limit.Lift();
     ASSERT_TRUE(opened);
     EXPECT_LT(written, 3) << "three seconds make more than one piece, and the first does not fit";
     EXPECT_FALSE(closed);
     EXPECT_FALSE(wav.IsOpen());
     EXPECT_FALSE(wav.Problem().empty());
-    EXPECT_EQ(test::ReadBytes(file), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(test::ReadBytes(file), (WavFileBytes{'o', 'l', 'd'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
         << "no temporary file left";
 }
@@ -235,9 +231,10 @@ TEST(WavWriter, OldFileStaysUntilCloseAndWhenTheWriterIsDropped)
         WavWriter wav;
         ASSERT_TRUE(wav.Open(file, 48000, 2));
         ASSERT_TRUE(wav.Write(block.data(), 256));
-        EXPECT_EQ(test::ReadBytes(file), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(test::ReadBytes(file), (WavFileBytes{'o', 'l', 'd'}));
     }
-    EXPECT_EQ(test::ReadBytes(file), (Bytes{'o', 'l', 'd'})) << "a render stopped half-way keeps the old file";
+    EXPECT_EQ(test::ReadBytes(file), (WavFileBytes{'o', 'l', 'd'}))
+        << "a render stopped half-way keeps the old file";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 
     WavWriter wav;

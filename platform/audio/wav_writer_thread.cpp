@@ -1,0 +1,122 @@
+#include "platform/audio/wav_writer_thread.h"
+
+#include "platform/audio/wav_writer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace wf
+{
+WavWriterThread::WavWriterThread(WavWriter& wav, int channels, int chunkFrames, int chunks)
+    : _wav(wav), _channels(std::max(1, channels)),
+      _chunkValues(static_cast<std::size_t>(std::max(1, chunkFrames)) * static_cast<std::size_t>(_channels))
+{
+    chunks = std::max(2, chunks);
+    _chunks.resize(static_cast<std::size_t>(chunks));
+    for (int i = chunks - 1; i >= 0; --i)
+    {
+        _chunks[static_cast<std::size_t>(i)].resize(_chunkValues);
+        _free.push_back(i);
+    }
+    _thread = std::thread([this] { WriterLoop(); });
+}
+
+WavWriterThread::~WavWriterThread()
+{
+    Finish();
+    {
+        std::lock_guard lock(_mutex);
+        _stop = true;
+    }
+    _changed.notify_all();
+    _thread.join();
+}
+
+bool WavWriterThread::Ok() const
+{
+    std::lock_guard lock(_mutex);
+    return !_failed;
+}
+
+bool WavWriterThread::Write(const float* interleaved, std::int64_t frames)
+{
+    auto values =
+        static_cast<std::size_t>(std::max<std::int64_t>(0, frames)) * static_cast<std::size_t>(_channels);
+    while (values > 0)
+    {
+        if (_filling < 0 || _filled == _chunkValues) HandOver();
+        if (_filling < 0) return false; // a write failed: nothing more is taken
+        const std::size_t n = std::min(values, _chunkValues - _filled);
+        std::memcpy(_chunks[static_cast<std::size_t>(_filling)].data() + _filled, interleaved,
+                    n * sizeof(float));
+        _filled += n;
+        interleaved += n;
+        values -= n;
+    }
+    return Ok();
+}
+
+void WavWriterThread::HandOver()
+{
+    const auto since = std::chrono::steady_clock::now();
+    std::unique_lock lock(_mutex);
+    if (_filling >= 0 && _filled > 0)
+        _full.emplace_back(_filling, _filled);
+    else if (_filling >= 0)
+        _free.push_back(_filling);
+    _filling = -1;
+    _filled = 0;
+    _changed.notify_all();
+    _changed.wait(lock, [this] { return _failed || !_free.empty(); });
+    if (!_failed)
+    {
+        _filling = _free.back();
+        _free.pop_back();
+    }
+    _waitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+bool WavWriterThread::Finish()
+{
+    const auto since = std::chrono::steady_clock::now();
+    std::unique_lock lock(_mutex);
+    if (_filling >= 0)
+    {
+        if (_filled > 0)
+            _full.emplace_back(_filling, _filled);
+        else
+            _free.push_back(_filling);
+        _filling = -1;
+        _filled = 0;
+        _changed.notify_all();
+    }
+    _changed.wait(lock, [this] { return _full.empty() && !_writing; });
+    _waitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    return !_failed;
+}
+
+void WavWriterThread::WriterLoop()
+{
+    std::unique_lock lock(_mutex);
+    for (;;)
+    {
+        _changed.wait(lock, [this] { return _stop || !_full.empty(); });
+        if (_full.empty()) return; // stopped with nothing left
+        const auto [chunk, values] = _full.front();
+        _full.pop_front();
+        _writing = true;
+        const bool drop = _failed;
+        lock.unlock();
+        // The conversion and the disk run here, while the mix goes on.
+        const bool written =
+            drop || _wav.Write(_chunks[static_cast<std::size_t>(chunk)].data(),
+                               static_cast<std::int64_t>(values / static_cast<std::size_t>(_channels)));
+        lock.lock();
+        _writing = false;
+        _failed = _failed || !written;
+        _free.push_back(chunk);
+        _changed.notify_all();
+    }
+}
+} // namespace wf

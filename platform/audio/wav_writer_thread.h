@@ -1,0 +1,61 @@
+// Writes a WAV file beside the mix: the mix thread hands its blocks over (copied into one of a few
+// preallocated chunks), and a thread of its own converts and writes each full chunk through the
+// WavWriter while the mix goes on. The file is the same, byte for byte, as writing on the mix thread.
+// Every operation is for the one thread that mixes (never a real-time audio thread: handing over a
+// chunk may wait for the writer to free one).
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace wf
+{
+class WavWriter;
+
+class WavWriterThread
+{
+  public:
+    // Starts the writer on an open `wav` of `channels` channels; chunks of `chunkFrames` frames.
+    WavWriterThread(WavWriter& wav, int channels, int chunkFrames = 65536, int chunks = 3);
+    // Writes what is still held (as Finish) and stops the thread.
+    ~WavWriterThread();
+    WavWriterThread(const WavWriterThread&) = delete;
+    WavWriterThread& operator=(const WavWriterThread&) = delete;
+
+    // Appends frames × channels interleaved values; false once a write on the writer thread failed.
+    bool Write(const float* interleaved, std::int64_t frames);
+    // Hands over what is held and waits until everything is written; false when a write failed. The
+    // WavWriter is the caller's again afterwards (its figures, Close).
+    bool Finish();
+    // False once a write failed (the rest is dropped).
+    bool Ok() const;
+    // Seconds the mix thread spent waiting for the writer: for a free chunk and at Finish.
+    double WaitSeconds() const { return _waitSeconds; }
+
+  private:
+    void WriterLoop();
+    // Hands the chunk being filled to the writer and takes a free one (waiting for it if need be).
+    void HandOver();
+
+    WavWriter& _wav;
+    const int _channels;
+    const std::size_t _chunkValues;
+    std::vector<std::vector<float>> _chunks;
+    int _filling = -1;       // mix thread: the chunk being filled, −1 none
+    std::size_t _filled = 0; // values in it
+
+    mutable std::mutex _mutex;
+    std::condition_variable _changed;
+    std::deque<std::pair<int, std::size_t>> _full; // chunks to write and their values, in order
+    std::vector<int> _free;                        // chunks the mix may fill
+    bool _writing = false;                         // the writer holds a chunk
+    bool _failed = false;
+    bool _stop = false;
+    double _waitSeconds = 0.0;
+    std::thread _thread;
+};
+} // namespace wf
