@@ -65,3 +65,13 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/core/startup.cpp TARGET_DIRECT
   COMPILE_DEFINITIONS
   "WUBFORGE_PROMO_APP_A_URL=\"${WUBFORGE_PROMO_APP_A_URL}\";WUBFORGE_PROMO_APP_B_URL=\"${WUBFORGE_PROMO_APP_B_URL}\";WUBFORGE_REVIEW_URL=\"${WUBFORGE_REVIEW_URL}\"")
 endmacro()
+
+# wubforge_light_debug(<target> [OPTIMISE <-On>]): in the optimised build with debug info, a target that
+# is not the app itself (tests, benchmarks, build tools) keeps line tables only: failures and profiles
+# still name their lines, and its compiles take a third less. OPTIMISE lowers its optimisation too (test
+# code: the code under test keeps the libraries' full optimisation).
+function(wubforge_light_debug target)
+  cmake_parse_arguments(LIGHT "" "OPTIMISE" "" ${ARGN})
+  set(_flags -g1 ${LIGHT_OPTIMISE})
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${_flags}>")
+endfunction()

@@ -1,8 +1,6 @@
 # Debian's JUCE, compiled once into one static library that everything links.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
-# Debian strips JUCE's bundled codecs and does not link the system ones.
-pkg_check_modules(WF_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
 
 add_library(wubforge_juce STATIC)
 target_link_libraries(wubforge_juce
@@ -13,12 +11,15 @@ target_link_libraries(wubforge_juce
     juce::juce_dsp
   PUBLIC
     juce::juce_recommended_config_flags
-    juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-    PkgConfig::WF_CODECS)
+    juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 
+# The groovebox reads and writes WAV only: the FLAC and Ogg Vorbis codecs (and their libraries, loaded at
+# every start) stay out.
 set(WF_JUCE_DEFINES
   JUCE_WEB_BROWSER=0
   JUCE_USE_CURL=0
+  JUCE_USE_FLAC=0
+  JUCE_USE_OGGVORBIS=0
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_DISPLAY_SPLASH_SCREEN=0
   JUCE_STANDALONE_APPLICATION=1
@@ -42,6 +43,10 @@ set_target_properties(wubforge_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # JUCE's modules are a quarter of a clean build's work; in the optimised build they keep line tables
 # only (backtraces through JUCE still name their lines), the groovebox's own code keeps full debug info.
 target_compile_options(wubforge_juce PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+# The component tree, its events and its look and feel: the longest compile of all, and none of it draws
+# pixels or touches sound (juce_graphics renders), so it is optimised lightly.
+set_source_files_properties(${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp
+  TARGET_DIRECTORY wubforge_juce PROPERTIES COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O1>)
 
 # One precompiled header for every target that includes JUCE, compiled once by the platform layer and
 # reused by the others (g++ refuses it loudly, -Winvalid-pch, if a target's flags ever stop matching).
