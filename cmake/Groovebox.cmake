@@ -73,12 +73,16 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/core/startup.cpp TARGET_DIRECT
   "WUBFORGE_PROMO_APP_A_URL=\"${WUBFORGE_PROMO_APP_A_URL}\";WUBFORGE_PROMO_APP_B_URL=\"${WUBFORGE_PROMO_APP_B_URL}\";WUBFORGE_REVIEW_URL=\"${WUBFORGE_REVIEW_URL}\"")
 endmacro()
 
-# wubforge_light_debug(<target> [OPTIMISE <-On>]): in the optimised build with debug info, a target that
-# is not the app itself (tests, benchmarks, build tools) keeps line tables only: failures and profiles
-# still name their lines, and its compiles take a third less. OPTIMISE lowers its optimisation too (test
-# code: the code under test keeps the libraries' full optimisation).
+# wubforge_light_debug(<target> [OPTIMISE <-On>] [NO_DEBUG_INFO]): in the optimised build with debug info, a
+# target that is not the app itself (benchmarks, build tools) keeps line tables only: profiles still name
+# their lines, and its compiles take a third less. OPTIMISE lowers its optimisation too (test code: the
+# code under test keeps the libraries' full optimisation); NO_DEBUG_INFO drops the line tables as well
+# (test code, whose failures name their lines themselves; the debug preset debugs a test).
 function(wubforge_light_debug target)
-  cmake_parse_arguments(LIGHT "" "OPTIMISE" "" ${ARGN})
+  cmake_parse_arguments(LIGHT "NO_DEBUG_INFO" "OPTIMISE" "" ${ARGN})
   set(_flags -g1 ${LIGHT_OPTIMISE})
+  if(LIGHT_NO_DEBUG_INFO)
+    set(_flags -g0 ${LIGHT_OPTIMISE})
+  endif()
   target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${_flags}>")
 endfunction()

@@ -43,10 +43,11 @@ set_target_properties(wubforge_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # JUCE's modules are a quarter of a clean build's work; in the optimised build they keep line tables
 # only (backtraces through JUCE still name their lines), the groovebox's own code keeps full debug info.
 target_compile_options(wubforge_juce PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
-# The component tree and its look and feel (the longest compile of all), the message loop, value trees and
-# the WAV reader of the tests draw no pixels and touch no sound (juce_graphics renders, juce_audio_basics
-# mixes), so they are optimised lightly.
-foreach(_module juce_gui_basics juce_events juce_data_structures juce_audio_formats)
+# The component tree and its look and feel (the longest compile of all), strings, files and threads, the
+# message loop, value trees and the WAV reader of the tests draw no pixels and touch no sound
+# (juce_graphics renders, juce_audio_basics mixes, the audio thread runs the groovebox's own code), so
+# they are optimised lightly.
+foreach(_module juce_gui_basics juce_core juce_events juce_data_structures juce_audio_formats)
   set_source_files_properties(${JUCE_MODULES_DIR}/${_module}/${_module}.cpp
     TARGET_DIRECTORY wubforge_juce PROPERTIES COMPILE_OPTIONS $<$<CONFIG:RelWithDebInfo>:-O1>)
 endforeach()
