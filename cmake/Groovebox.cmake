@@ -10,11 +10,18 @@ function(wubforge_layer_root folder target)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# wubforge_unity(<target>): the target's sources compiled a few to a translation unit, so JUCE's headers
-# and the inline code they bring are parsed and compiled once per batch instead of once per file.
+# wubforge_unity(<target> [TESTS]): the target's sources compiled a batch to a translation unit, so JUCE's
+# headers and the inline code they bring are parsed and compiled once per batch instead of once per file.
+# The libraries take 16 a batch (a sixth less work than 8); the tests and benchmarks keep 8, as their
+# sources share more helper names.
 function(wubforge_unity target)
+  cmake_parse_arguments(UNITY "TESTS" "" "" ${ARGN})
+  set(batch ${WUBFORGE_LIBRARY_UNITY_BATCH})
+  if(UNITY_TESTS)
+    set(batch ${WUBFORGE_TEST_UNITY_BATCH})
+  endif()
   if(WUBFORGE_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WUBFORGE_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
 
@@ -65,3 +72,17 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/core/startup.cpp TARGET_DIRECT
   COMPILE_DEFINITIONS
   "WUBFORGE_PROMO_APP_A_URL=\"${WUBFORGE_PROMO_APP_A_URL}\";WUBFORGE_PROMO_APP_B_URL=\"${WUBFORGE_PROMO_APP_B_URL}\";WUBFORGE_REVIEW_URL=\"${WUBFORGE_REVIEW_URL}\"")
 endmacro()
+
+# wubforge_light_debug(<target> [OPTIMISE <-On>] [NO_DEBUG_INFO]): in the optimised build with debug info, a
+# target that is not the app itself (benchmarks, build tools) keeps line tables only: profiles still name
+# their lines, and its compiles take a third less. OPTIMISE lowers its optimisation too (test code: the
+# code under test keeps the libraries' full optimisation); NO_DEBUG_INFO drops the line tables as well
+# (test code, whose failures name their lines themselves; the debug preset debugs a test).
+function(wubforge_light_debug target)
+  cmake_parse_arguments(LIGHT "NO_DEBUG_INFO" "OPTIMISE" "" ${ARGN})
+  set(_flags -g1 ${LIGHT_OPTIMISE})
+  if(LIGHT_NO_DEBUG_INFO)
+    set(_flags -g0 ${LIGHT_OPTIMISE})
+  endif()
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${_flags}>")
+endfunction()

@@ -11,8 +11,13 @@ bench_log="build/$preset/benchmarks-build.log"
 nice -n 19 cmake --build --preset "$preset" --target benchmarks -j "$(nproc)" >"$bench_log" 2>&1 &
 bench=$!
 trap '[ -z "$bench" ] || kill "$bench" 2>/dev/null || true' EXIT
+# Many cases wait on real clocks (the soak paced at real time, child processes being killed), so the
+# optimised build runs twice as many test processes as there are cores; the sanitizers' processes are
+# too large in memory for that.
+jobs=$(nproc)
+[ "$preset" != default ] || jobs=$((jobs * 2))
 status=0
-ctest --preset "$preset" -j "$(nproc)" --timeout 600 || status=$?
+ctest --preset "$preset" -j "$jobs" --timeout 600 || status=$?
 bench_status=0
 wait "$bench" || bench_status=$?
 bench=""
