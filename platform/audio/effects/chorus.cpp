@@ -1,6 +1,6 @@
 #include "platform/audio/effects/chorus.h"
-#include "platform/audio/cpu_features.h"
 
+#include "platform/audio/cpu_features.h"
 #include "platform/audio/effects/delay_buffer.h"
 #include "platform/audio/effects/float4.h"
 #include "platform/audio/effects/no_denormals.h"
@@ -25,11 +25,23 @@ namespace
 constexpr double kChorusGlideSeconds = 0.05;
 constexpr float kDryMix = 0.5f;
 constexpr float kWetMix = 0.5f;
+// Lines a power of two long, each half the next: the longest holds the longest delay swayed by the
+// deepest depth, the shortest a block and a little sway.
+constexpr int kChorusLines = 6;
+// Past frames kept beyond the farthest the sway reaches now, so a knob turned up reads sound already
+// held rather than silence.
+constexpr double kChorusSpareSeconds = 0.02;
 } // namespace
 
 struct Chorus::State : UnitFormat
 {
-    DelayBuffer line;
+    // One line of each length, only the one in use ever written: a chorus walks just the memory its
+    // delay needs, which then stays in the processor's cache between blocks even with every voice on
+    // it (the longest line of each voice would stream from main memory). Untouched, the others cost
+    // no memory.
+    DelayBuffer lines[kChorusLines];
+    DelayBuffer* line = &lines[kChorusLines - 1];
+    int spare = 0;                    // frames, kChorusSpareSeconds
     juce::SmoothedValue<float> delay; // frames
     juce::SmoothedValue<float> depth;
     // The sway as a turning pointer (cos, sin): one rotation a frame, no sine to compute per value.
@@ -50,6 +62,9 @@ struct Chorus::State : UnitFormat
     // The same for any other number of channels, a channel at a time (`base` and `swing` hold every
     // frame's).
     void ReadChannels(float* interleaved, int frames) noexcept;
+    // Moves to the shortest line that holds every delay the glides of this block can reach (a longer
+    // one at once, a shorter one only once it is well clear), taking the sound held along.
+    void FitLine(int frames) noexcept;
 };
 
 namespace
@@ -294,11 +309,11 @@ void Chorus::State::ReadStereo(float* interleaved, int frames, bool gliding) noe
                        base.data(),
                        swing.data(),
                        gliding,
-                       line.Values(),
-                       static_cast<std::int32_t>(line.Mask()),
-                       static_cast<std::int32_t>(line.WriteIndex()),
+                       line->Values(),
+                       static_cast<std::int32_t>(line->Mask()),
+                       static_cast<std::int32_t>(line->WriteIndex()),
                        1.0f,
-                       static_cast<float>(line.Capacity() - maxFrames - 1)};
+                       static_cast<float>(line->Capacity() - frames - 1)};
     int f = 0;
 #if defined(__x86_64__) || defined(__i386__)
     if (HasAvx2Fma())
@@ -317,7 +332,7 @@ void Chorus::State::ReadStereo(float* interleaved, int frames, bool gliding) noe
             const float delay =
                 std::clamp(swing[at] * sway + base[at], r.lowest, r.highest) + static_cast<float>(frames - f);
             float& value = interleaved[2 * static_cast<std::size_t>(f) + c];
-            value = kDryMix * value + kWetMix * line.PastAt(delay, c);
+            value = kDryMix * value + kWetMix * line->PastAt(delay, c);
         }
 }
 
@@ -330,9 +345,14 @@ void Chorus::Prepare(double sampleRate, int channels, int maxFrames)
     auto state = std::make_unique<State>();
     static_cast<UnitFormat&>(*state) = UnitFormat::Of(sampleRate, channels, maxFrames);
     // The longest delay swayed by the deepest depth, a frame to interpolate with, and a block.
-    state->line.Allocate(static_cast<int>(std::ceil(2.0 * kLongestDelayMs / 1000.0 * state->rate)) + 2 +
-                             state->maxFrames,
-                         state->channels);
+    const int longest =
+        static_cast<int>(std::ceil(2.0 * kLongestDelayMs / 1000.0 * state->rate)) + 2 + state->maxFrames;
+    int ring = 1;
+    while (ring < longest + 1)
+        ring *= 2;
+    for (int i = kChorusLines - 1; i >= 0; --i, ring /= 2)
+        state->lines[i].Allocate(std::max(ring, 2 * state->maxFrames + 4) - 1, state->channels);
+    state->spare = static_cast<int>(kChorusSpareSeconds * state->rate);
     for (auto* values : {&state->sine, &state->cosine, &state->base, &state->swing, &state->delays})
         values->assign(static_cast<std::size_t>(state->maxFrames), 0.0f);
     state->stereo.assign(2 * static_cast<std::size_t>(state->maxFrames), 0.0f);
@@ -349,7 +369,7 @@ void Chorus::Reset() noexcept
 {
     if (!_state) return;
     State& s = *_state;
-    s.line.Clear();
+    s.line->Clear();
     const float milliseconds = Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, 40.0f);
     s.delay.setCurrentAndTargetValue(milliseconds * static_cast<float>(s.rate / 1000.0));
     s.depth.setCurrentAndTargetValue(Bounded(Depth(), 0.0f, 1.0f, 0.03f));
@@ -386,12 +406,13 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
         else
             s.Turn(frames, s.sine.data(), s.cosine.data(), false);
     };
-    if (!s.line.HoldsSound() && IsSilence(interleaved, frames * channels))
+    s.FitLine(frames);
+    if (!s.line->HoldsSound() && IsSilence(interleaved, frames * channels))
     {
         turn();
         s.delay.skip(frames);
         s.depth.skip(frames);
-        s.line.WriteSilence(frames);
+        s.line->WriteSilence(frames);
         return;
     }
 
@@ -419,21 +440,21 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
 
     // The block goes into the line first (silence as silence, so the line knows when it has rung
     // out); each frame then reads its copy `delay` frames before it.
-    s.line.WriteNext(frames, std::numeric_limits<float>::min(),
-                     [&](float* to, int first, int count)
-                     {
-                         return CopyLoudest(interleaved + static_cast<std::size_t>(first) * width, to,
-                                            static_cast<int>(static_cast<std::size_t>(count) * width));
-                     });
+    s.line->WriteNext(frames, std::numeric_limits<float>::min(),
+                      [&](float* to, int first, int count)
+                      {
+                          return CopyLoudest(interleaved + static_cast<std::size_t>(first) * width, to,
+                                             static_cast<int>(static_cast<std::size_t>(count) * width));
+                      });
     if (stereo)
         s.ReadStereo(interleaved, frames, gliding);
     else
         s.ReadChannels(interleaved, frames);
     // The next block's stretch of the line, read and written, fetched while the other voices run.
     const int sway = static_cast<int>(s.delay.getTargetValue() * s.depth.getTargetValue()) + 2;
-    const int farthest = std::min(static_cast<int>(s.delay.getTargetValue()) + sway, s.line.Capacity());
-    s.line.PrefetchPast(farthest, std::min(farthest, frames + 2 * sway));
-    s.line.PrefetchNext(frames);
+    const int farthest = std::min(static_cast<int>(s.delay.getTargetValue()) + sway, s.line->Capacity());
+    s.line->PrefetchPast(farthest, std::min(farthest, frames + 2 * sway));
+    s.line->PrefetchNext(frames);
 }
 
 void Chorus::State::ReadChannels(float* interleaved, int frames) noexcept
@@ -450,21 +471,62 @@ void Chorus::State::ReadChannels(float* interleaved, int frames) noexcept
         Vectors::multiply(delay, swing.data(), c % 2 == 0 ? sines : cosines, frames);
         if (c % 4 >= 2) Vectors::negate(delay, delay, frames);
         Vectors::add(delay, base.data(), frames);
-        Vectors::clip(delay, delay, 1.0f, static_cast<float>(line.Capacity() - maxFrames - 1), frames);
+        Vectors::clip(delay, delay, 1.0f, static_cast<float>(line->Capacity() - frames - 1), frames);
         Vectors::add(delay, ahead.data() + (maxFrames - frames), frames);
         for (int f = 0; f < frames; ++f)
         {
             float& value = interleaved[static_cast<std::size_t>(f) * width + static_cast<std::size_t>(c)];
-            value = kDryMix * value + kWetMix * line.PastAt(delay[f], static_cast<std::size_t>(c));
+            value = kDryMix * value + kWetMix * line->PastAt(delay[f], static_cast<std::size_t>(c));
         }
     }
+}
+
+void Chorus::State::FitLine(int frames) noexcept
+{
+    // The farthest back the sway of this block reaches; each frame reads that far before the end of
+    // the block.
+    const float longest = std::max(delay.getCurrentValue(), delay.getTargetValue());
+    const float deepest = std::max(depth.getCurrentValue(), depth.getTargetValue());
+    const int reach = static_cast<int>(std::ceil(longest * (1.0f + deepest))) + 1;
+    const auto fits = [frames](const DelayBuffer& l, int past) { return l.Capacity() - frames - 1 >= past; };
+    DelayBuffer* best = &lines[kChorusLines - 1];
+    for (auto& l : lines)
+        if (fits(l, reach + spare))
+        {
+            best = &l;
+            break;
+        }
+    // Down only when the shorter line would hold twice the spare: a knob resting on a boundary does
+    // not move the sound back and forth.
+    if (best == line || (best < line && !fits(*best, reach + 2 * spare))) return;
+    DelayBuffer& from = *line;
+    DelayBuffer& to = *best;
+    to.Clear();
+    if (from.HoldsSound())
+    {
+        const int kept = std::min(from.Capacity(), to.Capacity());
+        const auto width = static_cast<std::size_t>(channels);
+        from.ReadPast(kept, kept,
+                      [&](const float* values, int, int count)
+                      {
+                          to.WriteNext(count, std::numeric_limits<float>::min(),
+                                       [&](float* into, int at, int n)
+                                       {
+                                           return CopyLoudest(
+                                               values + static_cast<std::size_t>(at) * width, into,
+                                               static_cast<int>(static_cast<std::size_t>(n) * width));
+                                       });
+                      });
+    }
+    from.Clear();
+    line = &to;
 }
 
 bool Chorus::Rings() const noexcept
 {
     if (!_state) return false;
     const State& s = *_state;
-    if (s.line.HoldsSound() || s.delay.isSmoothing() || s.depth.isSmoothing()) return true;
+    if (s.line->HoldsSound() || s.delay.isSmoothing() || s.depth.isSmoothing()) return true;
     const auto framesPerMs = static_cast<float>(s.rate / 1000.0);
     const float lastMs = s.delay.getTargetValue() / framesPerMs;
     return Bounded(Delay(), kShortestDelayMs, kLongestDelayMs, lastMs) * framesPerMs !=

@@ -747,6 +747,9 @@ const JumpCase kJumps[] = {
     // A new chorus delay bends the copy's pitch on the way, as a tape would: no click, a little splatter.
     {"ChorusDelay", Making<Chorus, &Chorus::SetDelay>(), 40.0f, Setting<Chorus, &Chorus::SetDelay>(), 5.0f,
      -55.0},
+    // Turned up, the chorus reads further back than it did: the sound it held must still be there.
+    {"ChorusDelayUp", Making<Chorus, &Chorus::SetDelay>(), 5.0f, Setting<Chorus, &Chorus::SetDelay>(), 90.0f,
+     -50.0},
     {"ChorusDepth", Making<Chorus, &Chorus::SetDepth>(), 0.03f, Setting<Chorus, &Chorus::SetDepth>(), 0.5f,
      -60.0},
 };
