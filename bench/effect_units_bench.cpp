@@ -61,7 +61,7 @@ template <typename Filter> void TurnCutoff(EffectUnit& unit, int block)
     static_cast<Filter&>(unit).SetCutoff(200.0f * std::pow(40.0f, share));
 }
 
-const UnitRow kRows[] = {
+const UnitRow kUnitRows[] = {
     {"HighPass", MakeFilter<HighPassFilter>, TurnCutoff<HighPassFilter>},
     {"LowPass", MakeFilter<LowPassFilter>, TurnCutoff<LowPassFilter>},
     {"Distortion",
@@ -253,7 +253,7 @@ BENCHMARK(BM_SharedRoomBlock)->ArgName("dizzy")->Arg(0)->Arg(1)->Unit(benchmark:
 
 const bool kRegistered = []
 {
-    for (const UnitRow& row : kRows)
+    for (const UnitRow& row : kUnitRows)
         for (const Setting setting : {kDefaults, kDearest, kTurning})
         {
             if (setting == kTurning && !row.turn) continue;

@@ -23,7 +23,7 @@ namespace
 {
 using namespace wf;
 
-constexpr int kRows = 18, kSteps = 64, kPads = 16;
+constexpr int kGridRows = 18, kGridSteps = 64, kGridPads = 16;
 
 // The step under the play head, moved on by the transport hook every frame.
 int gPlayStep = 0;
@@ -36,7 +36,7 @@ const juce::Colour& GroupColour(int row)
 
 struct TransportHook final : Behaviour
 {
-    void Update() override { gPlayStep = static_cast<int>(Time().frameCount / 4 % kSteps); }
+    void Update() override { gPlayStep = static_cast<int>(Time().frameCount / 4 % kGridSteps); }
 };
 
 // A step button lights while the play head is on its column.
@@ -129,9 +129,9 @@ struct Scene
         Panel(*root, Theme::kSurface, 20, 140, 1440, 920);
         auto& lights = root->AddChild<GridLayout>("StepLights");
         lights.SetRect(240, 150, 1200, 16);
-        lights.SetCells(16, 16, 2, 0, kSteps);
+        lights.SetCells(16, 16, 2, 0, kGridSteps);
         lights.AddComponent<IdleHook>();
-        for (int c = 0; c < kSteps; c += 4)
+        for (int c = 0; c < kGridSteps; c += 4)
         {
             auto& beat = root->AddChild<TextView>("Beat", "", std::to_string(c / 4 + 1));
             beat.SetSize(14);
@@ -139,14 +139,14 @@ struct Scene
             beat.SetRect(240.0f + 18.0f * static_cast<float>(c), 1040, 36, 18);
             beat.AddComponent<IdleHook>();
         }
-        for (int c = 0; c < kSteps; ++c)
+        for (int c = 0; c < kGridSteps; ++c)
         {
             auto& light = lights.AddChild<ImageView>("Led");
             light.SetPicture(Picture::Led);
             light.SetColour(Theme::kRaised);
             light.AddComponent<LightHook>(c);
         }
-        for (int r = 0; r < kRows; ++r)
+        for (int r = 0; r < kGridRows; ++r)
         {
             const float y = 175.0f + 48.0f * static_cast<float>(r);
             auto& label = root->AddChild<TextView>("RowLabel", "", "ROW " + std::to_string(r + 1));
@@ -174,9 +174,9 @@ struct Scene
             effects.AddComponent<IdleHook>();
             auto& row = root->AddChild<GridLayout>("Row" + std::to_string(r + 1));
             row.SetRect(240, y, 1200, 44);
-            row.SetCells(16, 44, 2, 0, kSteps);
+            row.SetCells(16, 44, 2, 0, kGridSteps);
             row.AddComponent<IdleHook>();
-            for (int c = 0; c < kSteps; ++c)
+            for (int c = 0; c < kGridSteps; ++c)
             {
                 const bool on = (c + r) % 4 == 0;
                 auto& step = row.AddChild<ButtonView>("Step");
@@ -190,7 +190,7 @@ struct Scene
         auto& pads = root->AddChild<GridLayout>("Pads");
         pads.SetRect(1500, 160, 380, 380);
         pads.SetCells(86, 86, 12, 12, 4);
-        for (int p = 0; p < kPads; ++p)
+        for (int p = 0; p < kGridPads; ++p)
         {
             auto& pad = pads.AddChild<ButtonView>("Pad" + std::to_string(p + 1), "", std::to_string(p + 1));
             pad.SetColours(Theme::kLead.darker(0.6f), Theme::kLead);

@@ -12,13 +12,13 @@ endfunction()
 
 # wubforge_unity(<target> [TESTS]): the target's sources compiled a batch to a translation unit, so JUCE's
 # headers and the inline code they bring are parsed and compiled once per batch instead of once per file.
-# The libraries take 16 a batch (a sixth less work than 8); the tests and benchmarks keep 8, as their
-# sources share more helper names.
+# Everything takes 16 a batch (a sixth less work than 8); helper names in anonymous namespaces must then
+# differ across the sixteen files of a batch.
 function(wubforge_unity target)
   cmake_parse_arguments(UNITY "TESTS" "" "" ${ARGN})
   set(batch ${WUBFORGE_LIBRARY_UNITY_BATCH})
   if(UNITY_TESTS)
-    set(batch ${WUBFORGE_TEST_UNITY_BATCH})
+    set(batch ${WUBFORGE_TESTS_UNITY_BATCH})
   endif()
   if(WUBFORGE_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})

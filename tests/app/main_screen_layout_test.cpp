@@ -27,7 +27,7 @@ namespace wf
 {
 namespace
 {
-const char* const kRows[6] = {"FiRST_SequencerObject", "SECOND_SequencerObject", "THiRD_SequencerObject",
+const char* const kRowObjectNames[6] = {"FiRST_SequencerObject", "SECOND_SequencerObject", "THiRD_SequencerObject",
                               "FOURTH_SequencerObject", "FiFTH_SequencerObject", "SiXTH_SequencerObject"};
 
 // The real main screen on a stage, with offline audio and manual frames.
@@ -106,7 +106,7 @@ TEST(MainScreenLayout, EveryNamedObjectExistsOnceWithItsKind)
         for (const char* prefix : {"DRUM_PAD_", "BASS_PAD_", "LEAD_PAD_", "SAMPLE_PAD_"})
             all.emplace_back(prefix + std::to_string(i), Button);
     }
-    for (const auto& row : kRows)
+    for (const auto& row : kRowObjectNames)
         all.emplace_back(row, Any);
     for (const auto& [name, kind] : all)
     {
@@ -136,7 +136,7 @@ TEST(MainScreenLayout, EachRowHoldsDrumThenBassThenSampleKeysInStepOrderOverEach
     const juce::Colour groups[3] = {MainScreenColours::OfGroup(1), MainScreenColours::OfGroup(2),
                                     MainScreenColours::OfGroup(3)};
     int previousRowTop = -1;
-    for (const auto& rowName : kRows)
+    for (const auto& rowName : kRowObjectNames)
     {
         SCOPED_TRACE(rowName);
         ScreenObject& row = *rig.Find(rowName);
@@ -174,7 +174,7 @@ TEST(MainScreenLayout, StepLightsSitAboveTheirStepsInOrderAndKeysAreFingerSized)
     MainScreenRig rig;
     ScreenObject* leds = rig.screen->FindByTag("LEDS");
     ASSERT_NE(leds, nullptr);
-    ScreenObject& firstRow = *rig.Find(kRows[0]);
+    ScreenObject& firstRow = *rig.Find(kRowObjectNames[0]);
     ASSERT_EQ(leds->FindAllOf<ImageView>().size(), 64u);
     for (int step = 0; step < 64; ++step)
     {
@@ -302,7 +302,7 @@ TEST(MainScreenLayout, GridScrollsWhenMoreThanSixteenStepsAreShown)
     MainScreenRig rig;
     rig.Frames(2);
     auto* scroll = rig.Find<ScrollView>("SEQ_Scroll View");
-    ScreenObject& row = *rig.Find(kRows[0]);
+    ScreenObject& row = *rig.Find(kRowObjectNames[0]);
     const int page = scroll->getWidth();
     const struct
     {
