@@ -11,10 +11,11 @@ namespace wf
 {
 namespace
 {
-// From this size on a line is mapped pages of its own: the system hands them out zeroed on first
-// touch, so the echo's two seconds cost nothing until a sound reaches that far. Smaller lines come
-// from the heap (calloc), where zeroing a few pages is cheap.
-constexpr std::size_t kPagesFrom = 64 * 1024; // bytes
+// From a page on a line is mapped pages of its own: the system hands them out zeroed on first
+// touch, so the echo's two seconds, and the chorus lines a voice never reaches, cost nothing until a
+// sound gets there (22 voices' lines zeroed up front were a fifth of a render's screen build).
+// Smaller lines come from the heap (calloc).
+constexpr std::size_t kPagesFrom = 4 * 1024; // bytes
 
 bool FromPages([[maybe_unused]] std::size_t count) noexcept
 {
