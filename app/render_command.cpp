@@ -204,6 +204,13 @@ std::vector<DemoTap> MakeDemoBeat()
     t.At(20 * kFramesPerSecond).Key(screen::kPads[0]);
     return taps;
 }
+// Closes the file (its sync and rename), adding the time to `phase`.
+bool CloseTimed(WavWriter& wav, double& phase)
+{
+    const PhaseTimer close(phase);
+    return wav.Close();
+}
+
 // The final mix leaves the master limiter's look-ahead a few frames late: a file drops that many
 // frames at its start and renders as many past its end, so every hit lies where it was played.
 // Beside the mix, a thread of its own converts and writes the file.
@@ -226,6 +233,20 @@ public:
     }
     // False once a write failed.
     bool Ok() const { return _behind ? _behind->Ok() : _wav.IsOpen(); }
+    // Ends the file: the frames still inside the look-ahead (mix), then the writer's last chunks, the
+    // sync and the rename (writing); false when anything failed (the WavWriter says what).
+    bool Complete(std::vector<float>& block, RenderTimes& times)
+    {
+        if (Ok())
+        {
+            PhaseTimer mix(times.mix);
+            Finish(block);
+        }
+        PhaseTimer writing(times.writing);
+        return Written(times.writingWait) && CloseTimed(_wav, times.writingClose);
+    }
+
+private:
     // Renders and writes the frames still inside the look-ahead: the end of what was played.
     bool Finish(std::vector<float>& block)
     {
@@ -251,20 +272,12 @@ public:
         return written;
     }
 
-private:
     WavWriter& _wav;
     OfflineAudioDevice& _device;
     int _latency;
     std::int64_t _toDrop;
     std::unique_ptr<WavWriterThread> _behind;
 };
-
-// Closes the file (its sync and rename), adding the time to `phase`.
-bool CloseTimed(WavWriter& wav, double& phase)
-{
-    const PhaseTimer close(phase);
-    return wav.Close();
-}
 
 // The mixer's voices rendered on several threads for as long as it lives.
 class MixThreads
@@ -382,15 +395,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
         if (frame == kFramesPerSecond && parts.driver != nullptr && !parts.driver->IsPlaying())
             Log::Warning("Demo beat: the transport has not started after one second");
     }
-    if (played.Ok())
-    {
-        PhaseTimer mix(times.mix);
-        played.Finish(block);
-    }
-    {
-        PhaseTimer writing(times.writing);
-        report.ok = played.Written(times.writingWait) && CloseTimed(wav, times.writingClose);
-    }
+    report.ok = played.Complete(block, times);
     report.clipped = wav.ClippedValues();
     report.peak = wav.Peak();
     if (!report.ok)
@@ -528,15 +533,7 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
                 break; // a full disk: the rest would not fit either
         }
     }
-    if (played.Ok())
-    {
-        PhaseTimer mix(times.mix);
-        played.Finish(block);
-    }
-    {
-        PhaseTimer writing(times.writing);
-        report.ok = played.Written(times.writingWait) && CloseTimed(wav, times.writingClose);
-    }
+    report.ok = played.Complete(block, times);
     report.clipped = wav.ClippedValues();
     report.peak = wav.Peak();
     if (!report.ok) report.problem = wav.Problem();

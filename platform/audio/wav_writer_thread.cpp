@@ -33,10 +33,20 @@ WavWriterThread::~WavWriterThread()
     _thread.join();
 }
 
-bool WavWriterThread::Ok() const
+bool WavWriterThread::Ok() const { return !_failed.load(std::memory_order_acquire); }
+
+void WavWriterThread::QueueFilling()
 {
-    std::lock_guard lock(_mutex);
-    return !_failed;
+    if (_filling >= 0)
+    {
+        if (_filled > 0)
+            _full.emplace_back(_filling, _filled);
+        else
+            _free.push_back(_filling);
+        _changed.notify_all();
+    }
+    _filling = -1;
+    _filled = 0;
 }
 
 bool WavWriterThread::Write(const float* interleaved, std::int64_t frames)
@@ -61,15 +71,9 @@ void WavWriterThread::HandOver()
 {
     const auto since = std::chrono::steady_clock::now();
     std::unique_lock lock(_mutex);
-    if (_filling >= 0 && _filled > 0)
-        _full.emplace_back(_filling, _filled);
-    else if (_filling >= 0)
-        _free.push_back(_filling);
-    _filling = -1;
-    _filled = 0;
-    _changed.notify_all();
-    _changed.wait(lock, [this] { return _failed || !_free.empty(); });
-    if (!_failed)
+    QueueFilling();
+    _changed.wait(lock, [this] { return Failed() || !_free.empty(); });
+    if (!Failed())
     {
         _filling = _free.back();
         _free.pop_back();
@@ -81,19 +85,10 @@ bool WavWriterThread::Finish()
 {
     const auto since = std::chrono::steady_clock::now();
     std::unique_lock lock(_mutex);
-    if (_filling >= 0)
-    {
-        if (_filled > 0)
-            _full.emplace_back(_filling, _filled);
-        else
-            _free.push_back(_filling);
-        _filling = -1;
-        _filled = 0;
-        _changed.notify_all();
-    }
+    QueueFilling();
     _changed.wait(lock, [this] { return _full.empty() && !_writing; });
     _waitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-    return !_failed;
+    return !Failed();
 }
 
 void WavWriterThread::WriterLoop()
@@ -106,7 +101,7 @@ void WavWriterThread::WriterLoop()
         const auto [chunk, values] = _full.front();
         _full.pop_front();
         _writing = true;
-        const bool drop = _failed;
+        const bool drop = Failed();
         lock.unlock();
         // The conversion and the disk run here, while the mix goes on.
         const bool written =
@@ -114,7 +109,7 @@ void WavWriterThread::WriterLoop()
                                static_cast<std::int64_t>(values / static_cast<std::size_t>(_channels)));
         lock.lock();
         _writing = false;
-        _failed = _failed || !written;
+        if (!written) _failed.store(true, std::memory_order_release);
         _free.push_back(chunk);
         _changed.notify_all();
     }

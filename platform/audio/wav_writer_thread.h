@@ -5,6 +5,7 @@
 // chunk may wait for the writer to free one).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -40,6 +41,9 @@ class WavWriterThread
     void WriterLoop();
     // Hands the chunk being filled to the writer and takes a free one (waiting for it if need be).
     void HandOver();
+    // With the lock held: queues the chunk being filled for the writer (or frees it when empty).
+    void QueueFilling();
+    bool Failed() const { return _failed.load(std::memory_order_acquire); }
 
     WavWriter& _wav;
     const int _channels;
@@ -48,12 +52,12 @@ class WavWriterThread
     int _filling = -1;       // mix thread: the chunk being filled, −1 none
     std::size_t _filled = 0; // values in it
 
-    mutable std::mutex _mutex;
+    std::mutex _mutex;
     std::condition_variable _changed;
     std::deque<std::pair<int, std::size_t>> _full; // chunks to write and their values, in order
     std::vector<int> _free;                        // chunks the mix may fill
     bool _writing = false;                         // the writer holds a chunk
-    bool _failed = false;
+    std::atomic<bool> _failed{false}; // set by the writer under the lock; read without it per block
     bool _stop = false;
     double _waitSeconds = 0.0;
     std::thread _thread;
