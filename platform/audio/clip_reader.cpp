@@ -48,31 +48,9 @@ void ClipReader::StepGain() noexcept
     _gain = --_gainFramesLeft > 0 ? _gain + _gainStep : _gainTarget;
 }
 
-void ClipReader::PrefetchAhead(int frames) const noexcept
-{
-    // The clip lies in main memory, a stretch no one has read for a while: asked for now, it is at
-    // hand when the next block reads it, rather than each voice waiting on it in turn.
-    constexpr std::int64_t kLine = 64 / sizeof(float);
-    constexpr std::int64_t kMostValues = 2048; // a block's worth at a high pitch; beyond, the reads stream
-    const auto from = static_cast<std::int64_t>(_position);
-    if (from >= _frames) return;
-    const auto ahead = static_cast<std::int64_t>(static_cast<double>(frames) * _rate) + 2;
-    const std::int64_t values = std::min({ahead * _channels, kMostValues, (_frames - from) * _channels});
-    const float* at = _data + from * _channels;
-    for (std::int64_t i = 0; i < values; i += kLine)
-        __builtin_prefetch(at + i, 0, 2);
-}
-
 bool ClipReader::AddTo(float* out, int frames, int channels) noexcept
 {
     if (_frames <= 0 || channels <= 0) return false;
-    const bool reading = AddClip(out, frames, channels);
-    if (reading) PrefetchAhead(frames);
-    return reading;
-}
-
-bool ClipReader::AddClip(float* out, int frames, int channels) noexcept
-{
     if (_gain != 1.0f || _gainTarget != 1.0f) return AddFrames<true>(out, frames, channels);
 
     if (_rate == 1.0 && _channels == channels && _position == std::floor(_position))

@@ -60,10 +60,7 @@ class ClipReader
     bool WriteTo(float* out, int frames, int channels) noexcept;
 
   private:
-    bool AddClip(float* out, int frames, int channels) noexcept;
     template <bool kWithGain> bool AddFrames(float* out, int frames, int channels) noexcept;
-    // Asks the processor to bring the values of the next `frames` output frames into its cache.
-    void PrefetchAhead(int frames) const noexcept;
     void StepGain() noexcept;
 
     const float* _data = nullptr;
