@@ -319,7 +319,7 @@ std::unique_ptr<ScreenObject> BuildMainScreen(const MainScreenContext& context)
 
     // Sound first: the controller and the layout refer to the voices.
     auto& voiceHolder = root->AddChild<ScreenObject>(Name(screen::kVoices));
-    const std::array<Sequencer*, 18> voices = BuildRowVoices(voiceHolder, mixer);
+    const std::array<Sequencer*, 18> voices = BuildRowVoices(voiceHolder, mixer, context.firstSounds);
     const std::array<Lead_Play*, 4> leadPlayers = BuildLeadPlayers(*root, mixer, context.leadSounds);
 
     BuildTopBar(*root);

@@ -5,6 +5,8 @@
 // Every object the controller, the render command and tests find is named from core/screen_contract.h.
 #pragma once
 
+#include "app/main_screen_voices.h"
+
 #include <array>
 #include <memory>
 
@@ -38,6 +40,9 @@ struct MainScreenContext
     // False for an offline render, which plays no lead pad: the lead players carry silence, not the
     // lead sounds (the longest of the bank), so none is read.
     bool leadSounds = true;
+    // The rows' first sounds when they were loaded beforehand (LoadFirstRowSounds at the mixer's rate
+    // and channel count), else null and the screen loads them.
+    const FirstRowClips* firstSounds = nullptr;
 };
 
 // Builds the whole main screen, unattached: add it beneath a stage (or load it as screen 1) and run

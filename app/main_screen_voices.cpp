@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/screen/screen_object.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,14 +47,21 @@ std::shared_ptr<const AudioClip> LoadOrSilence(std::string_view folder, std::str
 }
 } // namespace
 
-std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixer)
+FirstRowClips LoadFirstRowSounds(double sampleRate, int channels)
 {
-    // The eighteen first sounds load together, each file on whichever core is free.
     std::vector<std::string> paths;
     for (int group = 0; group < 3; ++group)
         for (const std::string_view name : kFirstRowSounds[group])
             paths.push_back(std::string(kFolders[group]) + std::string(name));
-    const auto clips = ClipLoader::LoadBuiltIns(paths, mixer.SampleRate(), mixer.Channels());
+    const auto clips = ClipLoader::LoadBuiltIns(paths, sampleRate, channels);
+    FirstRowClips first;
+    std::copy(clips.begin(), clips.end(), first.begin());
+    return first;
+}
+
+std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixer, const FirstRowClips* loaded)
+{
+    const FirstRowClips clips = loaded != nullptr ? *loaded : LoadFirstRowSounds(mixer.SampleRate(), mixer.Channels());
     std::array<Sequencer*, 18> voices{};
     for (int group = 0; group < 3; ++group)
         for (int row = 0; row < 6; ++row)

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 namespace wf
 {
+class AudioClip;
 class AudioMixer;
 class Lead_Play;
 class ScreenObject;
@@ -31,11 +33,19 @@ inline constexpr int kStartTempo = 120;
 // notes overlap only a little so the line stays clear.
 inline constexpr std::array<int, 3> kTailLimit = {24, 1, 3};
 
+// The eighteen first row sounds in the voices' order, at the given rate and channel count; null where
+// the bank lacks one (with a log line).
+using FirstRowClips = std::array<std::shared_ptr<AudioClip>, 18>;
+// Any thread but the audio thread: loads them together, each file on whichever core is free.
+FirstRowClips LoadFirstRowSounds(double sampleRate, int channels);
+
 // Makes the eighteen voices under parent (rows 0-5 drums, 6-11 bass, 12-17 samples), each source
 // with the six effect units of a voice, switched off. A sound missing from the bank is logged and
 // replaced by a silent clip of the same name, so the row still becomes ready and the transport
-// still starts.
-std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixer);
+// still starts. `loaded` gives the first sounds when they were loaded beforehand at the mixer's rate
+// and channel count (null: they load here).
+std::array<Sequencer*, 18> BuildRowVoices(ScreenObject& parent, AudioMixer& mixer,
+                                          const FirstRowClips* loaded = nullptr);
 
 // Makes the four lead players (screen::kLeadPlayers) under parent, each with an audio source holding
 // its lead sound (or, without `withSounds`, a silent clip of its name), the six effect units on it

@@ -1,6 +1,7 @@
 #include "app/render_command.h"
 
 #include "app/main_screen_layout.h"
+#include "app/main_screen_voices.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
 #include "engine/sequencer.h"
@@ -28,8 +29,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <optional>
+#include <thread>
 
 namespace wf
 {
@@ -118,33 +121,69 @@ bool AnyRowSounds(const MainScreenParts& parts)
     return false;
 }
 
+// JUCE makes its desktop when the first screen object needs it, and on Linux that waits for a settings
+// program it runs to learn the desktop's theme (5 to 10 ms). The command has it made on a thread of its
+// own while the render reads its beat, opens its file and loads its first sounds, none of which touches
+// a component.
+class DesktopMaker
+{
+  public:
+    // The command's thread, before any component exists.
+    static void Start()
+    {
+        Thread() = std::thread([] { juce::Desktop::getInstance(); });
+    }
+    // Before the first component is made: waits for the desktop if it is being made, else nothing.
+    static void Wait()
+    {
+        if (Thread().joinable()) Thread().join();
+    }
+
+  private:
+    static std::thread& Thread()
+    {
+        static std::thread maker;
+        return maker;
+    }
+};
+
+// Set by the command, whose process ends as soon as its render is done: a render then leaves its screen
+// standing for the process's end rather than taking it apart, which would only give memory back.
+bool screensLeftAtExit = false;
+
 // The real main screen without a window, over its own final mix (with the app's limiter), offline
-// device and manual frame loop; the renders play it.
+// device and manual frame loop; the renders play it. Its first sounds load before its first screen
+// object is made, while the desktop may still be in the making.
 struct OfflineMainScreen
 {
     OfflineMainScreen(PreferenceStore& store, int blockFrames)
         : mixer(kSampleRate, kChannels, kRenderBlockFrames), device(mixer, blockFrames),
-          loop(std::make_unique<ManualClock>(1.0 / kFramesPerSecond))
+          loop(std::make_unique<ManualClock>(1.0 / kFramesPerSecond)),
+          firstSounds(LoadFirstRowSounds(mixer.SampleRate(), mixer.Channels()))
     {
         mixer.SetLimiterEnabled(true); // the same final mix the app plays
-        stage.setBounds(0, 0, Theme::kDesignWidth, Theme::kDesignHeight);
+        DesktopMaker::Wait();
+        stage = std::make_unique<ScreenObject>("Stage");
+        stage->setBounds(0, 0, Theme::kDesignWidth, Theme::kDesignHeight);
         MainScreenContext context;
         context.mixer = &mixer;
         context.store = &store;
         context.visualizers = false;
         context.leadSounds = false;
-        screen = &stage.AdoptChild(BuildMainScreen(context));
+        context.firstSounds = &firstSounds;
+        screen = &stage->AdoptChild(BuildMainScreen(context));
         screen->Stretch();
         parts = FindMainScreenParts(*screen);
     }
-    ~OfflineMainScreen() { stage.RemoveAllChildren(); }
+    ~OfflineMainScreen() { stage->RemoveAllChildren(); }
     OfflineMainScreen(const OfflineMainScreen&) = delete;
     OfflineMainScreen& operator=(const OfflineMainScreen&) = delete;
 
     AudioMixer mixer;
     OfflineAudioDevice device;
     FrameLoop loop;
-    ScreenObject stage{"Stage"};
+    FirstRowClips firstSounds;
+    std::unique_ptr<ScreenObject> stage;
     ScreenObject* screen = nullptr;
     MainScreenParts parts;
 };
@@ -162,7 +201,10 @@ class TimedScreen
     ~TimedScreen()
     {
         PhaseTimer teardown(_times.exit);
-        _screen.reset();
+        if (screensLeftAtExit)
+            static_cast<void>(_screen.release()); // the process's end gives its memory back
+        else
+            _screen.reset();
     }
     TimedScreen(const TimedScreen&) = delete;
     TimedScreen& operator=(const TimedScreen&) = delete;
@@ -699,30 +741,34 @@ int RunRenderCommand(const CommandLine::Render& options)
 {
     RenderTimes times;
     int code = 0;
-    Clock::time_point ending;
+    // Never shut down: the process ends below, once the file is in place and everything is said.
+    juce::ScopedJuceInitialiser_GUI juce;
+    DesktopMaker::Start();
+    screensLeftAtExit = true;
+    times.start = SecondsSince(kProcessStarted);
+    if (options.demo)
     {
-        juce::ScopedJuceInitialiser_GUI juce;
-        times.start = SecondsSince(kProcessStarted);
-        if (options.demo)
-        {
-            const RenderReport report =
-                RenderDemo(options.seconds, options.out, {}, kRenderBlockFrames, options.threads);
-            times += report.times;
-            if (report.ok)
-                PrintRender(report, "the demo beat", options.out);
-            else
-            {
-                std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n",
-                             options.out.string().c_str(), report.problem.c_str());
-                code = 1;
-            }
-        }
+        const RenderReport report = RenderDemo(options.seconds, options.out, {}, kRenderBlockFrames, options.threads);
+        times += report.times;
+        if (report.ok)
+            PrintRender(report, "the demo beat", options.out);
         else
-            code = RunBeatRender(options, times);
-        ending = Clock::now();
+        {
+            std::fprintf(stderr, "wubforge: the render was not saved to %s: %s\n", options.out.string().c_str(),
+                         report.problem.c_str());
+            code = 1;
+        }
     }
-    times.exit += SecondsSince(ending);
+    else
+        code = RunBeatRender(options, times);
+    {
+        PhaseTimer exit(times.exit);
+        DesktopMaker::Wait(); // a render that failed early may not have needed it
+    }
     if (options.times) PrintTimes(times, SecondsSince(kProcessStarted));
-    return code;
+    // Taking the screens, JUCE and the program's statics apart would only give memory back to a
+    // process that is ending: the log has written every line already, so only stdio is flushed.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 } // namespace wf

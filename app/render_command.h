@@ -29,7 +29,7 @@ struct RenderTimes
     double writing = 0.0;      // converting and writing the WAV, its sync and rename (on the mix thread)
     double writingWait = 0.0;  // of which waiting for the writer thread: the part not hidden by the mix
     double writingClose = 0.0; // of which the file's sync to the disk and its rename into place
-    double exit = 0.0;         // the screen taken down and JUCE shut down
+    double exit = 0.0;         // the screen taken down (the command leaves it to the process's end)
 
     RenderTimes& operator+=(const RenderTimes& other);
 };
@@ -115,6 +115,7 @@ BeatRenderReport RenderSavedBeat(PreferenceStore& store, int slot, const BeatRen
 BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRenderOptions& options,
                                 const std::filesystem::path& out);
 
-// The command: renders, prints the length and the multiple of real time; returns the exit code.
+// The command: renders, prints the length and the multiple of real time, then ends the process with
+// its exit code, taking nothing apart (the file is in place by then); returns only in name.
 int RunRenderCommand(const CommandLine::Render& options);
 } // namespace wf

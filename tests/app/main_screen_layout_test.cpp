@@ -33,11 +33,12 @@ const char* const kRowObjectNames[6] = {"FiRST_SequencerObject", "SECOND_Sequenc
 // The real main screen on a stage, with offline audio and manual frames.
 struct MainScreenRig
 {
-    MainScreenRig()
+    explicit MainScreenRig(const FirstRowClips* firstSounds = nullptr)
     {
         stage.setBounds(0, 0, 1920, 1080);
         MainScreenContext context;
         context.mixer = &audio.mixer;
+        context.firstSounds = firstSounds;
         screen = &stage.AdoptChild(BuildMainScreen(context));
         screen->Stretch();
         parts = FindMainScreenParts(*screen);
@@ -253,6 +254,28 @@ TEST(MainScreenLayout, EighteenVoicesHoldTheirRowsFirstCatalogSoundsAndTheTransp
     EXPECT_TRUE(parts.driver->IsPlaying());
     for (Sequencer* voice : parts.voices)
         EXPECT_TRUE(voice->IsPlaying());
+}
+
+TEST(MainScreenLayout, FirstSoundsLoadedBeforehandAreTheVoicesOwnAndAGapStaysSilent)
+{
+    test::OfflineAudio audio;
+    FirstRowClips loaded = LoadFirstRowSounds(audio.mixer.SampleRate(), audio.mixer.Channels());
+    loaded[7] = nullptr; // the bank lacked the bass line's second note
+    test::CapturedLog log;
+    MainScreenRig rig(&loaded);
+    EXPECT_EQ(log.Count("\"Bass/Bass 5\" is missing from the sound bank"), 1);
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const Sequencer& voice = *rig.parts.voices[i];
+        ASSERT_NE(voice.clip, nullptr);
+        if (i == 7)
+            EXPECT_EQ(voice.clip->Name(), "Bass 5") << "a silent clip carrying the sound's name";
+        else
+            EXPECT_EQ(voice.clip, loaded[i]) << "the very clip that was loaded, in the voices' order";
+    }
+    rig.Frames(10);
+    EXPECT_TRUE(rig.parts.driver->IsPlaying());
 }
 
 TEST(MainScreenLayout, TransportKeysToggleThePlayAndStopTheVoices)
