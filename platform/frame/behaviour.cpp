@@ -16,7 +16,16 @@ const FrameTime& Behaviour::Time() const
 
 bool Behaviour::Active() const
 {
-    return _enabled && !_destroyed && _owner != nullptr && (UpdatesWhenHidden() || _owner->ShownInHierarchy());
+    if (!_enabled || _destroyed || _owner == nullptr)
+        return false;
+    // Nothing is shown, hidden or moved between most frames: the walk up the parents is done again
+    // only when something was.
+    if (const std::uint64_t generation = ScreenObject::HierarchyGeneration(); _shownGeneration != generation)
+    {
+        _shown = _owner->ShownInHierarchy();
+        _shownGeneration = generation;
+    }
+    return _shown || UpdatesWhenHidden();
 }
 
 void Behaviour::Attach(ScreenObject& owner, FrameLoop* loop)

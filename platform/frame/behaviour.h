@@ -18,6 +18,7 @@
 #include "platform/frame/routine.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -94,5 +95,8 @@ private:
     bool _destroyed = false;
     bool _onDestroyCalled = false;
     std::size_t _loopIndex = 0; // place in the loop's list, kept by the loop
+    // What the owner's ShownInHierarchy said at a hierarchy generation (0: never asked).
+    mutable std::uint64_t _shownGeneration = 0;
+    mutable bool _shown = false;
 };
 } // namespace wf

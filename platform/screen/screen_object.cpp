@@ -113,6 +113,8 @@ void ScreenObject::LayoutChildren()
     ArrangeChildren();
 }
 
+void ScreenObject::visibilityChanged() { ++_hierarchyGeneration; }
+
 void ScreenObject::resized()
 {
     LayoutChildren();
@@ -167,6 +169,7 @@ ScreenObject& ScreenObject::AdoptChild(std::unique_ptr<ScreenObject> child, int 
     const int at = (index < 0 || index > count) ? count : index;
     ScreenObject& ref = *child;
     ref._parent = this;
+    ++_hierarchyGeneration;
     ref.ApplyLayout(ChildHost().getLocalBounds());
     _children.insert(_children.begin() + at, std::move(child));
     // JUCE's child order is the drawing order; keep it the same as ours.
@@ -185,6 +188,7 @@ std::unique_ptr<ScreenObject> ScreenObject::DetachChild(ScreenObject& child)
     if (auto* host = owned->getParentComponent())
         host->removeChildComponent(owned.get());
     owned->_parent = nullptr;
+    ++_hierarchyGeneration;
     return owned;
 }
 
@@ -206,6 +210,7 @@ void ScreenObject::RemoveAllChildren()
             host->removeChildComponent(child.get());
         child->_parent = nullptr;
     }
+    ++_hierarchyGeneration;
     for (auto& child : children)
         child.reset();
 }

@@ -18,6 +18,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ public:
     void SetShown(bool shown) { setVisible(shown); }
     // True when this object and every parent are shown.
     bool ShownInHierarchy() const;
+    // Moves on whenever any screen object is shown or hidden or changes parent, so a component can
+    // keep what ShownInHierarchy said while it has not moved (the frame loop asks three times a frame).
+    static std::uint64_t HierarchyGeneration() { return _hierarchyGeneration; }
 
     // Anchors (fractions of the parent) and offsets (design pixels) of each edge.
     void SetAnchors(float minX, float minY, float maxX, float maxY);
@@ -204,6 +208,7 @@ public:
     // Places the anchored children again (after a size change of this object).
     void LayoutChildren();
     void resized() final;
+    void visibilityChanged() final;
 
 protected:
     // The JUCE component that children are added to (a scroll view puts them in its content).
@@ -233,5 +238,6 @@ private:
     float _scaleX = 1, _scaleY = 1, _rotation = 0, _shiftX = 0, _shiftY = 0;
     std::vector<std::unique_ptr<ScreenObject>> _children;
     std::vector<std::unique_ptr<Behaviour>> _components;
+    static inline std::uint64_t _hierarchyGeneration = 1;
 };
 } // namespace wf

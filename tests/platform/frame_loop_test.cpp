@@ -142,6 +142,53 @@ TEST_F(FrameLoopTest, HiddenObjectsWaitWithStartAndUpdate)
     EXPECT_EQ(journal, (Journal{"button.Start", "button.Update", "button.LateUpdate"}));
 }
 
+// Ways an object leaves the shown hierarchy (and comes back) from inside another component's Update.
+struct HideCase
+{
+    const char* name;
+    std::function<void(ScreenObject& root, ScreenObject& panel, ScreenObject& hiddenHolder)> hide, show;
+};
+
+class FrameLoopHideTest : public FrameLoopTest, public testing::WithParamInterface<HideCase>
+{
+};
+
+// After frames in which nothing was shown or hidden, hiding the object between two hooks still stops
+// the next hook in that very frame, and showing it again brings the hooks back in the next.
+TEST_P(FrameLoopHideTest, HidingBetweenHooksStopsTheNextHookAtOnce)
+{
+    auto& a = root.AddChild("a").AddComponent<Recorder>(journal, "a");
+    ScreenObject& panel = root.AddChild("panel");
+    panel.AddChild("button").AddComponent<Recorder>(journal, "button");
+    ScreenObject& hiddenHolder = root.AddChild("hiddenHolder");
+    hiddenHolder.SetShown(false);
+    loop.RunFrames(3);
+    journal.clear();
+
+    a.onUpdate = [&](Recorder&) { GetParam().hide(root, panel, hiddenHolder); };
+    loop.RunFrame();
+    EXPECT_EQ(journal, (Journal{"a.Update", "a.LateUpdate"}));
+    journal.clear();
+    a.onUpdate = [&](Recorder&) { GetParam().show(root, panel, hiddenHolder); };
+    loop.RunFrame();
+    EXPECT_EQ(journal, (Journal{"a.Update", "button.Update", "a.LateUpdate", "button.LateUpdate"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FrameLoopHideTest,
+    testing::Values(
+        HideCase{"ShownFlag", [](ScreenObject&, ScreenObject& panel, ScreenObject&) { panel.SetShown(false); },
+                 [](ScreenObject&, ScreenObject& panel, ScreenObject&) { panel.SetShown(true); }},
+        HideCase{"ComponentVisibility",
+                 [](ScreenObject&, ScreenObject& panel, ScreenObject&) { panel.setVisible(false); },
+                 [](ScreenObject&, ScreenObject& panel, ScreenObject&) { panel.setVisible(true); }},
+        HideCase{"MovedUnderAHiddenParent",
+                 [](ScreenObject& root, ScreenObject& panel, ScreenObject& holder)
+                 { holder.AdoptChild(root.DetachChild(panel)); },
+                 [](ScreenObject& root, ScreenObject& panel, ScreenObject& holder)
+                 { root.AdoptChild(holder.DetachChild(panel)); }}),
+    [](const testing::TestParamInfo<HideCase>& info) { return std::string(info.param.name); });
+
 TEST_F(FrameLoopTest, DisabledComponentSkipsHooksButKeepsItsRoutines)
 {
     auto& a = root.AddComponent<Recorder>(journal, "a");
