@@ -18,7 +18,11 @@ void ShowImage(ScreenObject* object, const ScreenImage& image)
         return;
     if (image.apply)
         image.apply(*object);
-    object->getProperties().set(kShownImage, juce::String(image.name));
+    // The lights show a look every step: the name is written (a string made) only when it changes.
+    juce::NamedValueSet& properties = object->getProperties();
+    if (const juce::var* shown = properties.getVarPointer(kShownImage);
+        shown == nullptr || !shown->isString() || shown->toString() != image.name.c_str())
+        properties.set(kShownImage, juce::String(image.name));
 }
 
 std::string ShownImage(const ScreenObject& object)

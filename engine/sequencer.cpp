@@ -483,8 +483,11 @@ float Sequencer::GetPercentage() const
 void Sequencer::Update()
 {
     LogBadStepCount();
-    _hasOnBeat.store(static_cast<bool>(OnBeat));
-    _hasOnAnyStep.store(static_cast<bool>(OnAnyStep));
+    // The audio thread reads them every block: written only when a handler came or went.
+    if (const bool has = static_cast<bool>(OnBeat); _hasOnBeat.load(std::memory_order_relaxed) != has)
+        _hasOnBeat.store(has);
+    if (const bool has = static_cast<bool>(OnAnyStep); _hasOnAnyStep.load(std::memory_order_relaxed) != has)
+        _hasOnAnyStep.store(has);
 
     while (_fireAnyStepEvent.load() > 0)
     {

@@ -10,10 +10,11 @@ HoldRepeat::HoldRepeat(std::function<void()> action, double delay, double interv
 {
 }
 
+void HoldRepeat::Awake() { _button = dynamic_cast<const ButtonView*>(&Owner()); }
+
 void HoldRepeat::Update()
 {
-    const auto* button = dynamic_cast<ButtonView*>(&Owner());
-    if (button == nullptr || !button->Pressed())
+    if (_button == nullptr || !_button->Pressed())
     {
         _held = -1.0;
         return;

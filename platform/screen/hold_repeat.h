@@ -18,9 +18,11 @@ public:
     explicit HoldRepeat(std::function<void()> action, double delay = 0.45, double interval = 0.08);
 
 protected:
+    void Awake() override;
     void Update() override;
 
 private:
+    const ButtonView* _button = nullptr; // the owner, when it is a button
     std::function<void()> _action;
     double _delay;
     double _interval;
