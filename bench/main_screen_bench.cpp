@@ -1,8 +1,10 @@
 // The whole app offline and the main screen's drawing: `render --demo` speed as a multiple of real
 // time (counter "x_realtime", target at least 300) including the frame loop and every tap of the
 // demo beat, and one full repaint of the main screen at 1920 × 1080 with JUCE's software renderer
-// (target at most 8 ms).
+// (target at most 8 ms); the build of the main screen a render makes (its sounds loaded beforehand,
+// so the figure is the screen's own) and one frame of the playing main screen's loop.
 #include "app/main_screen_layout.h"
+#include "app/main_screen_voices.h"
 #include "app/render_command.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/frame/frame_loop.h"
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace wf
 {
@@ -64,5 +67,60 @@ void BM_MainScreenFullRepaint(benchmark::State& state)
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 BENCHMARK(BM_MainScreenFullRepaint)->Unit(benchmark::kMillisecond);
+
+// Builds the main screen as a render does, on a stage, and takes it down untimed.
+void BM_MainScreenBuild(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    FrameLoop loop(std::make_unique<ManualClock>(1.0 / 60.0));
+    AudioMixer mixer;
+    const FirstRowClips sounds = LoadFirstRowSounds(mixer.SampleRate(), mixer.Channels());
+    ScreenObject stage("Stage");
+    stage.setBounds(0, 0, Theme::kDesignWidth, Theme::kDesignHeight);
+    MainScreenContext context;
+    context.mixer = &mixer;
+    context.visualizers = false;
+    context.leadSounds = false;
+    context.firstSounds = &sounds;
+    for (auto _ : state)
+    {
+        stage.AdoptChild(BuildMainScreen(context)).Stretch();
+        state.PauseTiming();
+        stage.RemoveAllChildren();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MainScreenBuild)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One frame of the main screen while its beat plays (the lights move every few frames), between
+// blocks of its audio, as a render runs it.
+void BM_MainScreenFrame(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    FrameLoop loop(std::make_unique<ManualClock>(1.0 / 60.0));
+    AudioMixer mixer;
+    ScreenObject stage("Stage");
+    stage.setBounds(0, 0, Theme::kDesignWidth, Theme::kDesignHeight);
+    MainScreenContext context;
+    context.mixer = &mixer;
+    context.visualizers = false;
+    context.leadSounds = false;
+    stage.AdoptChild(BuildMainScreen(context)).Stretch();
+    std::vector<float> block(800 * 2);
+    for (int frame = 0; frame < 120; ++frame) // the transport starts and the first frames' work is done
+    {
+        loop.RunFrame();
+        mixer.Render(block.data(), 800);
+    }
+    for (auto _ : state)
+    {
+        loop.RunFrame();
+        state.PauseTiming();
+        mixer.Render(block.data(), 800);
+        state.ResumeTiming();
+    }
+    stage.RemoveAllChildren();
+}
+BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 } // namespace
 } // namespace wf

@@ -51,7 +51,7 @@ ButtonView& PictureKey(ScreenObject& parent, std::string_view name, const juce::
                        float y, float w, float h)
 {
     auto& key = parent.AddChild<ButtonView>(std::string(name));
-    key.SetImages(picture, picture.createCopy().rescaled(picture.getWidth(), picture.getHeight()));
+    key.SetImages(picture, picture); // pressed, the key shows the same picture (JUCE shares its pixels)
     key.SetColours(Theme::kRaised.brighter(0.1f), Theme::kAccent.darker(0.2f));
     key.SetRect(x, y, w, h);
     return key;
