@@ -68,58 +68,62 @@ void BM_MainScreenFullRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_MainScreenFullRepaint)->Unit(benchmark::kMillisecond);
 
-// Builds the main screen as a render does, on a stage, and takes it down untimed.
-void BM_MainScreenBuild(benchmark::State& state)
+// What a render builds its main screen on: a manual frame loop, a final mix with the rows' first
+// sounds loaded, a stage and the render's context (no visualizers, no lead sounds).
+struct RenderStage
 {
+    RenderStage()
+    {
+        stage.setBounds(0, 0, Theme::kDesignWidth, Theme::kDesignHeight);
+        context.mixer = &mixer;
+        context.visualizers = false;
+        context.leadSounds = false;
+        context.firstSounds = &sounds;
+    }
+    ~RenderStage() { stage.RemoveAllChildren(); }
+    void Build() { stage.AdoptChild(BuildMainScreen(context)).Stretch(); }
+
     juce::ScopedJuceInitialiser_GUI juce;
-    FrameLoop loop(std::make_unique<ManualClock>(1.0 / 60.0));
+    FrameLoop loop{std::make_unique<ManualClock>(1.0 / 60.0)};
     AudioMixer mixer;
     const FirstRowClips sounds = LoadFirstRowSounds(mixer.SampleRate(), mixer.Channels());
-    ScreenObject stage("Stage");
-    stage.setBounds(0, 0, Theme::kDesignWidth, Theme::kDesignHeight);
+    ScreenObject stage{"Stage"};
     MainScreenContext context;
-    context.mixer = &mixer;
-    context.visualizers = false;
-    context.leadSounds = false;
-    context.firstSounds = &sounds;
+};
+
+// Builds the main screen as a render does and takes it down untimed.
+void BM_MainScreenBuild(benchmark::State& state)
+{
+    RenderStage render;
     for (auto _ : state)
     {
-        stage.AdoptChild(BuildMainScreen(context)).Stretch();
+        render.Build();
         state.PauseTiming();
-        stage.RemoveAllChildren();
+        render.stage.RemoveAllChildren();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_MainScreenBuild)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// One frame of the main screen while its beat plays (the lights move every few frames), between
-// blocks of its audio, as a render runs it.
+// One frame of the main screen while its transport plays (the lights move every few frames),
+// between blocks of its audio, as a render runs it.
 void BM_MainScreenFrame(benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    FrameLoop loop(std::make_unique<ManualClock>(1.0 / 60.0));
-    AudioMixer mixer;
-    ScreenObject stage("Stage");
-    stage.setBounds(0, 0, Theme::kDesignWidth, Theme::kDesignHeight);
-    MainScreenContext context;
-    context.mixer = &mixer;
-    context.visualizers = false;
-    context.leadSounds = false;
-    stage.AdoptChild(BuildMainScreen(context)).Stretch();
+    RenderStage render;
+    render.Build();
     std::vector<float> block(800 * 2);
     for (int frame = 0; frame < 120; ++frame) // the transport starts and the first frames' work is done
     {
-        loop.RunFrame();
-        mixer.Render(block.data(), 800);
+        render.loop.RunFrame();
+        render.mixer.Render(block.data(), 800);
     }
     for (auto _ : state)
     {
-        loop.RunFrame();
+        render.loop.RunFrame();
         state.PauseTiming();
-        mixer.Render(block.data(), 800);
+        render.mixer.Render(block.data(), 800);
         state.ResumeTiming();
     }
-    stage.RemoveAllChildren();
 }
 BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 } // namespace
