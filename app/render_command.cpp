@@ -762,7 +762,7 @@ int RunRenderCommand(const CommandLine::Render& options)
     else
         code = RunBeatRender(options, times);
     {
-        PhaseTimer exit(times.exit);
+        PhaseTimer waiting(times.exit);
         DesktopMaker::Wait(); // a render that failed early may not have needed it
     }
     if (options.times) PrintTimes(times, SecondsSince(kProcessStarted));
