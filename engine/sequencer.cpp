@@ -3,6 +3,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_source_component.h"
+#include "platform/audio/mix_kernels.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 #include "platform/screen/screen_object.h"
@@ -642,18 +643,41 @@ bool Sequencer::RenderSounding(float* data, int from, int to, int channels) noex
 {
     const bool adds = _tailCount > 0 || _index.IsReading();
     float* out = data + static_cast<std::ptrdiff_t>(from) * channels;
+    const int frames = to - from;
+    // Hits that play frame for frame at full level are summed together in one pass over the block;
+    // any other hit is added on its own, after those before it, so every value sums in the same order.
+    constexpr int kRunBatch = 16;
+    const float* runs[kRunBatch];
+    int runValues[kRunBatch];
+    int pending = 0;
+    const auto addPending = [&]() noexcept
+    {
+        AddSumsInto(out, runs, runValues, pending);
+        pending = 0;
+    };
+    const auto add = [&](ClipReader& hit) noexcept
+    {
+        if (hit.TakeStraightRun(frames, channels, runs[pending], runValues[pending]))
+        {
+            if (++pending == kRunBatch) addPending();
+            return hit.IsReading();
+        }
+        if (pending > 0) addPending();
+        return hit.AddTo(out, frames, channels);
+    };
     // Tails, oldest first; a tail that ends leaves the list at once, keeping the order of the rest.
     int kept = 0;
     for (int i = 0; i < _tailCount; ++i)
     {
         BackBuffer& tail = _backBuffer[static_cast<std::size_t>(i)];
-        if (tail.AddTo(out, to - from, channels))
+        if (add(tail))
             _backBuffer[static_cast<std::size_t>(kept++)] = tail;
     }
     _tailCount = kept;
 
-    if (_index.IsReading() && !_index.AddTo(out, to - from, channels))
+    if (_index.IsReading() && !add(_index))
         _index.Clear();
+    if (pending > 0) addPending();
     return adds;
 }
 

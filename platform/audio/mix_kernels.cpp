@@ -2,7 +2,9 @@
 
 #include "platform/audio/cpu_features.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -36,6 +38,58 @@ __attribute__((target("avx2"))) void AddScaledIntoWide(float* dest, const float*
                                                  _mm256_mul_ps(_mm256_loadu_ps(source + i), g)));
     for (; i < count; ++i)
         dest[i] += source[i] * gain;
+}
+
+// One stretch of AddSumsInto where all `count` sources cover every value: sixteen values a round in two
+// independent sums, so the loads of one hide behind the adds of the other.
+__attribute__((target("avx2"))) void SumStretchWide(float* dest, const float* const* sources, int count,
+                                                    int values) noexcept
+{
+    int i = 0;
+    for (; i + 16 <= values; i += 16)
+    {
+        __m256 low = _mm256_loadu_ps(dest + i), high = _mm256_loadu_ps(dest + i + 8);
+        for (int s = 0; s < count; ++s)
+        {
+            low = _mm256_add_ps(low, _mm256_loadu_ps(sources[s] + i));
+            high = _mm256_add_ps(high, _mm256_loadu_ps(sources[s] + i + 8));
+        }
+        _mm256_storeu_ps(dest + i, low);
+        _mm256_storeu_ps(dest + i + 8, high);
+    }
+    for (; i + 8 <= values; i += 8)
+    {
+        __m256 sum = _mm256_loadu_ps(dest + i);
+        for (int s = 0; s < count; ++s)
+            sum = _mm256_add_ps(sum, _mm256_loadu_ps(sources[s] + i));
+        _mm256_storeu_ps(dest + i, sum);
+    }
+    for (; i < values; ++i)
+    {
+        float sum = dest[i];
+        for (int s = 0; s < count; ++s)
+            sum += sources[s][i];
+        dest[i] = sum;
+    }
+}
+
+void SumStretchNarrow(float* dest, const float* const* sources, int count, int values) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= values; i += 4)
+    {
+        __m128 sum = _mm_loadu_ps(dest + i);
+        for (int s = 0; s < count; ++s)
+            sum = _mm_add_ps(sum, _mm_loadu_ps(sources[s] + i));
+        _mm_storeu_ps(dest + i, sum);
+    }
+    for (; i < values; ++i)
+    {
+        float sum = dest[i];
+        for (int s = 0; s < count; ++s)
+            sum += sources[s][i];
+        dest[i] = sum;
+    }
 }
 
 void AddIntoNarrow(float* dest, const float* source, int count) noexcept
@@ -155,6 +209,53 @@ void AddStereoMiddleInto(float* dest, const float* source, int frames, float lef
         const float t = static_cast<float>(f + 1) * share;
         const auto at = 2 * static_cast<std::size_t>(f);
         dest[f] += source[at] * (left + moveLeft * t) + source[at + 1] * (right + moveRight * t);
+    }
+}
+
+namespace
+{
+void SumStretch(float* dest, const float* const* sources, int count, int values) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2())
+        SumStretchWide(dest, sources, count, values);
+    else
+        SumStretchNarrow(dest, sources, count, values);
+#else
+    for (int i = 0; i < values; ++i)
+    {
+        float sum = dest[i];
+        for (int s = 0; s < count; ++s)
+            sum += sources[s][i];
+        dest[i] = sum;
+    }
+#endif
+}
+} // namespace
+
+void AddSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount) noexcept
+{
+    // Sources beyond a batch are summed after it, which keeps each value's order of adds.
+    constexpr int kBatch = 32;
+    for (int first = 0; first < sourceCount; first += kBatch)
+    {
+        const int last = std::min(sourceCount, first + kBatch);
+        // Stretch by stretch, each as far as the shortest source still covering it reaches.
+        for (int from = 0;;)
+        {
+            const float* covering[kBatch];
+            int count = 0;
+            int to = std::numeric_limits<int>::max();
+            for (int s = first; s < last; ++s)
+                if (counts[s] > from)
+                {
+                    covering[count++] = sources[s] + from;
+                    to = std::min(to, counts[s]);
+                }
+            if (count == 0) break;
+            SumStretch(dest + from, covering, count, to - from);
+            from = to;
+        }
     }
 }
 
