@@ -41,14 +41,18 @@ __attribute__((target("avx2"))) void AddScaledIntoWide(float* dest, const float*
 }
 
 // One stretch of AddSumsInto where all `count` sources cover every value: sixteen values a round in two
-// independent sums, so the loads of one hide behind the adds of the other.
+// independent sums, so the loads of one hide behind the adds of the other. kFromSilence: the sums
+// start at 0 rather than at dest's values.
+template <bool kFromSilence>
 __attribute__((target("avx2"))) void SumStretchWide(float* dest, const float* const* sources, int count,
                                                     int values) noexcept
 {
+    const auto start = [dest](int at) __attribute__((target("avx2")))
+    { return kFromSilence ? _mm256_setzero_ps() : _mm256_loadu_ps(dest + at); };
     int i = 0;
     for (; i + 16 <= values; i += 16)
     {
-        __m256 low = _mm256_loadu_ps(dest + i), high = _mm256_loadu_ps(dest + i + 8);
+        __m256 low = start(i), high = start(i + 8);
         for (int s = 0; s < count; ++s)
         {
             low = _mm256_add_ps(low, _mm256_loadu_ps(sources[s] + i));
@@ -59,33 +63,34 @@ __attribute__((target("avx2"))) void SumStretchWide(float* dest, const float* co
     }
     for (; i + 8 <= values; i += 8)
     {
-        __m256 sum = _mm256_loadu_ps(dest + i);
+        __m256 sum = start(i);
         for (int s = 0; s < count; ++s)
             sum = _mm256_add_ps(sum, _mm256_loadu_ps(sources[s] + i));
         _mm256_storeu_ps(dest + i, sum);
     }
     for (; i < values; ++i)
     {
-        float sum = dest[i];
+        float sum = kFromSilence ? 0.0f : dest[i];
         for (int s = 0; s < count; ++s)
             sum += sources[s][i];
         dest[i] = sum;
     }
 }
 
+template <bool kFromSilence>
 void SumStretchNarrow(float* dest, const float* const* sources, int count, int values) noexcept
 {
     int i = 0;
     for (; i + 4 <= values; i += 4)
     {
-        __m128 sum = _mm_loadu_ps(dest + i);
+        __m128 sum = kFromSilence ? _mm_setzero_ps() : _mm_loadu_ps(dest + i);
         for (int s = 0; s < count; ++s)
             sum = _mm_add_ps(sum, _mm_loadu_ps(sources[s] + i));
         _mm_storeu_ps(dest + i, sum);
     }
     for (; i < values; ++i)
     {
-        float sum = dest[i];
+        float sum = kFromSilence ? 0.0f : dest[i];
         for (int s = 0; s < count; ++s)
             sum += sources[s][i];
         dest[i] = sum;
@@ -214,49 +219,67 @@ void AddStereoMiddleInto(float* dest, const float* source, int frames, float lef
 
 namespace
 {
+template <bool kFromSilence>
 void SumStretch(float* dest, const float* const* sources, int count, int values) noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (HasAvx2())
-        SumStretchWide(dest, sources, count, values);
+        SumStretchWide<kFromSilence>(dest, sources, count, values);
     else
-        SumStretchNarrow(dest, sources, count, values);
+        SumStretchNarrow<kFromSilence>(dest, sources, count, values);
 #else
     for (int i = 0; i < values; ++i)
     {
-        float sum = dest[i];
+        float sum = kFromSilence ? 0.0f : dest[i];
         for (int s = 0; s < count; ++s)
             sum += sources[s][i];
         dest[i] = sum;
     }
 #endif
 }
+
+// Sources beyond a batch are summed after it, which keeps each value's order of adds.
+constexpr int kSumBatch = 32;
+
+// One batch of at most kSumBatch sources, stretch by stretch, each as far as the shortest source
+// still covering it reaches; from silence, the values no source reaches (up to `count`) become 0.
+template <bool kFromSilence>
+void SumBatch(float* dest, const float* const* sources, const int* counts, int sourceCount, int count) noexcept
+{
+    int from = 0;
+    for (;;)
+    {
+        const float* covering[kSumBatch];
+        int covers = 0;
+        int to = std::numeric_limits<int>::max();
+        for (int s = 0; s < sourceCount; ++s)
+            if (counts[s] > from)
+            {
+                covering[covers++] = sources[s] + from;
+                to = std::min(to, counts[s]);
+            }
+        if (covers == 0) break;
+        SumStretch<kFromSilence>(dest + from, covering, covers, to - from);
+        from = to;
+    }
+    if (kFromSilence && from < count)
+        std::fill(dest + from, dest + count, 0.0f);
+}
 } // namespace
 
 void AddSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount) noexcept
 {
-    // Sources beyond a batch are summed after it, which keeps each value's order of adds.
-    constexpr int kBatch = 32;
-    for (int first = 0; first < sourceCount; first += kBatch)
-    {
-        const int last = std::min(sourceCount, first + kBatch);
-        // Stretch by stretch, each as far as the shortest source still covering it reaches.
-        for (int from = 0;;)
-        {
-            const float* covering[kBatch];
-            int count = 0;
-            int to = std::numeric_limits<int>::max();
-            for (int s = first; s < last; ++s)
-                if (counts[s] > from)
-                {
-                    covering[count++] = sources[s] + from;
-                    to = std::min(to, counts[s]);
-                }
-            if (count == 0) break;
-            SumStretch(dest + from, covering, count, to - from);
-            from = to;
-        }
-    }
+    for (int first = 0; first < sourceCount; first += kSumBatch)
+        SumBatch<false>(dest, sources + first, counts + first, std::min(kSumBatch, sourceCount - first), 0);
+}
+
+void WriteSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount,
+                   int count) noexcept
+{
+    const int batch = std::min(kSumBatch, sourceCount);
+    SumBatch<true>(dest, sources, counts, batch, count);
+    if (sourceCount > batch)
+        AddSumsInto(dest, sources + batch, counts + batch, sourceCount - batch);
 }
 
 #if !defined(__x86_64__) && !defined(__i386__)

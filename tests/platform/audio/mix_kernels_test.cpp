@@ -2,6 +2,7 @@
 // (the vector paths and their tails must neither miss nor overrun a value).
 #include "platform/audio/mix_kernels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -118,6 +119,17 @@ TEST(MixKernels, SumsOfSeveralSourcesMatchAddingThemOneByOne)
         AddSumsInto(dest.data(), pointers.data(), c.counts.data(), static_cast<int>(c.counts.size()));
         ASSERT_EQ(std::memcmp(dest.data(), expected.data(), kSize * sizeof(float)), 0)
             << c.counts.size() << " sources";
+
+        // Written into a block that still holds old values: as if added into a cleared one, the old
+        // values gone up to the count asked for and kept beyond it.
+        constexpr int kWritten = 44;
+        auto written = Values(kSize, 0.77f);
+        auto cleared = written;
+        std::fill_n(cleared.begin(), kWritten, 0.0f);
+        AddSumsInto(cleared.data(), pointers.data(), c.counts.data(), static_cast<int>(c.counts.size()));
+        WriteSumsInto(written.data(), pointers.data(), c.counts.data(), static_cast<int>(c.counts.size()), kWritten);
+        ASSERT_EQ(std::memcmp(written.data(), cleared.data(), kSize * sizeof(float)), 0)
+            << c.counts.size() << " sources written";
     }
 }
 } // namespace
