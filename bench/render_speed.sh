@@ -6,11 +6,13 @@
 # does everything on one thread. Each figure is the best of RUNS runs (a busy machine only ever makes
 # a run slower); the md5 of each WAV shows that every run of a beat and length wrote the same file.
 #   bench/render_speed.sh [WUBFORGE_BINARY] [RUNS] [CORE]
+# Every run writes a new file; REPLACE=1 in the environment times renders over the last run's file.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 binary="${1:-$here/../build/default/wubforge}"
 runs="${2:-5}"
 core="${3:-6}"
+replace="${REPLACE:-0}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
@@ -41,6 +43,9 @@ for cores in all "$core"; do
       [ "$cores" = all ] || command=(taskset -c "$cores" "${command[@]}")
       best=
       for ((i = 0; i < runs; i++)); do
+        # Each run writes a new file, as a render of a new beat does; replacing an old one costs more
+        # where the file system frees the old file's blocks on the disk at once (mounted with discard).
+        [ "$replace" = 1 ] || rm -f "$wav"
         us=$(run_once "${command[@]}")
         if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
       done

@@ -3,6 +3,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_source_component.h"
+#include "platform/audio/mix_kernels.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
 #include "platform/screen/screen_object.h"
@@ -80,7 +81,8 @@ Routine Sequencer::Init()
     _fadeFrames = std::max(1, static_cast<int>(std::lround(_sampleRate * kClickFadeSeconds)));
     EnsureTailRoom();
     source.SetVolume(0.0f);
-    source.SetCallback([this](float* data, int frames, int channels) { return Render(data, frames, channels); });
+    source.SetCallback([this](float* data, int frames, int channels) { return Render(data, frames, channels); },
+                       AudioSource::CallbackBlock::Writes);
 
     if (!clip)
     {
@@ -553,9 +555,19 @@ bool Sequencer::Render(float* data, int frames, int channels) noexcept
 {
     AudioTryLockGuard guard(_stateLock);
     if (!guard.Owns())
+    {
+        Silence(data, 0, frames, channels);
         return false;
+    }
     const bool voice = RenderVoice(data, frames, channels);
     return RenderReleases(data, frames, channels) || voice;
+}
+
+void Sequencer::Silence(float* data, int from, int to, int channels) noexcept
+{
+    if (to > from)
+        std::fill(data + static_cast<std::ptrdiff_t>(from) * channels, data + static_cast<std::ptrdiff_t>(to) * channels,
+                  0.0f);
 }
 
 bool Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
@@ -571,7 +583,10 @@ bool Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
     if (!playing)
     {
         // Paused: what sounded fades out, then holds still until the voice goes on.
-        return LiveSounding() && RenderSounding(data, 0, frames, channels);
+        if (LiveSounding())
+            return RenderSounding(data, 0, frames, channels);
+        Silence(data, 0, frames, channels);
+        return false;
     }
 
     const std::int64_t blockStart = _audioSource->Mixer().ClockFrames();
@@ -589,6 +604,7 @@ bool Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
     if (double seek = _newPercentage.load(); seek > -1.0)
     {
         Seek(seek, tick, signature);
+        Silence(data, 0, frames, channels);
         return false;
     }
     SkipOverdueSteps(blockStart, tick, signature);
@@ -598,13 +614,15 @@ bool Sequencer::RenderVoice(float* data, int frames, int channels) noexcept
     {
         const int step = FirstStepFrame(blockStart, _nextTick, f, frames);
         // A muted voice plays on only while its sound fades out; then it holds still and counts steps.
+        const int end = std::min(step + 1, frames);
         if (!muted || LiveSounding())
         {
-            const int end = std::min(step + 1, frames);
             wrote = RenderSounding(data, f, end, channels) || wrote;
             if (!muted)
                 _progress.store(tick * CurrentStep() + (end - 1), std::memory_order_relaxed);
         }
+        else
+            Silence(data, f, end, channels);
         if (step >= frames)
             break;
         if (!muted)
@@ -645,18 +663,53 @@ bool Sequencer::RenderSounding(float* data, int from, int to, int channels) noex
 {
     const bool adds = _tailCount > 0 || _index.IsReading();
     float* out = data + static_cast<std::ptrdiff_t>(from) * channels;
+    const int frames = to - from;
+    const int values = frames * channels;
+    // The range still holds an earlier block's values: the first sums write it (as if into silence).
+    bool fresh = true;
+    // Hits that play frame for frame at full level are summed together in one pass over the block;
+    // any other hit is added on its own, after those before it, so every value sums in the same order.
+    constexpr int kRunBatch = 16;
+    const float* runs[kRunBatch];
+    int runValues[kRunBatch];
+    int pending = 0;
+    const auto addPending = [&]() noexcept
+    {
+        if (fresh)
+            WriteSumsInto(out, runs, runValues, pending, values);
+        else
+            AddSumsInto(out, runs, runValues, pending);
+        fresh = false;
+        pending = 0;
+    };
+    const auto add = [&](ClipReader& hit) noexcept
+    {
+        if (hit.TakeStraightRun(frames, channels, runs[pending], runValues[pending]))
+        {
+            if (++pending == kRunBatch) addPending();
+            return hit.IsReading();
+        }
+        if (pending > 0) addPending();
+        if (fresh)
+        {
+            Silence(data, from, to, channels);
+            fresh = false;
+        }
+        return hit.AddTo(out, frames, channels);
+    };
     // Tails, oldest first; a tail that ends leaves the list at once, keeping the order of the rest.
     int kept = 0;
     for (int i = 0; i < _tailCount; ++i)
     {
         BackBuffer& tail = _backBuffer[static_cast<std::size_t>(i)];
-        if (tail.AddTo(out, to - from, channels))
+        if (add(tail))
             _backBuffer[static_cast<std::size_t>(kept++)] = tail;
     }
     _tailCount = kept;
 
-    if (_index.IsReading() && !_index.AddTo(out, to - from, channels))
+    if (_index.IsReading() && !add(_index))
         _index.Clear();
+    if (pending > 0 || fresh) addPending();
     return adds;
 }
 

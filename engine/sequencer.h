@@ -197,8 +197,11 @@ private:
     void EnsureTailRoom();
     void ReleaseRetiredClipData();
 
-    // Audio thread. The renders add into `data` and return whether they added anything.
+    // Audio thread. Render writes every value of `data` (the source's block, still holding an earlier
+    // block's values), silence where nothing sounds, and returns whether anything does; RenderVoice
+    // and RenderSounding write their frames the same way, the releases then add on top.
     bool Render(float* data, int frames, int channels) noexcept;
+    static void Silence(float* data, int from, int to, int channels) noexcept;
     bool RenderVoice(float* data, int frames, int channels) noexcept;
     bool RenderSounding(float* data, int from, int to, int channels) noexcept;
     void MoveHitToBackBuffer(int from) noexcept;

@@ -18,6 +18,10 @@ namespace
 {
 // Pieces at least this large are handed to the disk as soon as they are written.
 constexpr std::size_t kWritebackBytes = 256 * 1024;
+// A long file is synced every this many bytes as it grows: a disk (or a virtual machine's host) that
+// holds written data in its cache empties it bit by bit while the render or the recording goes on,
+// instead of all of it in the final sync, and a power cut loses at most the last few megabytes.
+constexpr std::uint64_t kDataSyncBytes = 4 * 1024 * 1024;
 
 std::string Quoted(std::string_view name)
 {
@@ -277,6 +281,7 @@ bool SafeFileWriter::Open(const std::filesystem::path& target)
 {
     Abandon();
     _size = 0;
+    _syncedSize = 0;
     _problem.clear();
     TargetCheck check = CheckTarget(target);
     _target = check.file;
@@ -320,6 +325,12 @@ bool SafeFileWriter::Write(std::span<const uint8_t> bytes)
         ::sync_file_range(_fd, static_cast<off_t>(_size - bytes.size()), static_cast<off_t>(bytes.size()),
                           SYNC_FILE_RANGE_WRITE);
 #endif
+    if (_size - _syncedSize >= kDataSyncBytes)
+    {
+        if (::fdatasync(_fd) != 0)
+            return Fail("sync: " + LastError());
+        _syncedSize = _size;
+    }
     return true;
 }
 

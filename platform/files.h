@@ -67,7 +67,8 @@ public:
     // Starts a new file for `target` (abandoning one still open); false when the target is refused or
     // no temporary file can be made beside it. A link to a file writes the file it points to.
     bool Open(const std::filesystem::path& target);
-    // Appends bytes; false when the write fails (a full disk), after which the writer is closed.
+    // Appends bytes; false when the write fails (a full disk), after which the writer is closed. A
+    // long file is synced now and then as it grows, so Commit's sync has only the last part to wait for.
     bool Write(std::span<const uint8_t> bytes);
     // Overwrites bytes already written from `offset` on (sizes in a header, known at the end).
     bool WriteAt(std::uint64_t offset, std::span<const uint8_t> bytes);
@@ -93,6 +94,7 @@ private:
     std::filesystem::path _target;
     std::string _temporary;
     std::uint64_t _size = 0;
+    std::uint64_t _syncedSize = 0; // bytes already synced to the disk
     bool _targetExisted = false;
     std::string _problem;
 };

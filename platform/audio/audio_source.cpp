@@ -40,10 +40,11 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip)
     // The old values (in `samples`) are released here, on the UI thread.
 }
 
-void AudioSource::SetCallback(Callback callback)
+void AudioSource::SetCallback(Callback callback, CallbackBlock use)
 {
     AudioLockGuard guard(_lock);
     std::swap(_callback, callback);
+    _callbackWrites = use == CallbackBlock::Writes;
     // The old callback is destroyed after the lock is released, on the UI thread.
 }
 
@@ -165,13 +166,17 @@ void AudioSource::RenderBlock(int frames, int channels, double outputRate) noexc
     AudioTryLockGuard guard(_lock);
     if (!guard.Owns()) return;
 
-    // The block is left silent after every block that sounded, so a silent block needs no clearing.
+    // The block is left silent after every block that sounded, so a silent block needs no clearing;
+    // nor does one that a callback writes whole.
     float* block = _block.data();
-    if (_dirtyValues > 0)
+    const bool callbackWrites = _callbackWrites && _callback && _reader.Frames() <= 0;
+    if (_dirtyValues > 0 && !callbackWrites)
     {
         juce::FloatVectorOperations::clear(block, static_cast<int>(_dirtyValues));
         _dirtyValues = 0;
     }
+    if (callbackWrites)
+        _dirtyValues = std::max(_dirtyValues, static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
     bool sounding = false;
     if (_reader.Frames() > 0)
     {
@@ -224,7 +229,7 @@ void AudioSource::SumInto(float* mix, int frames, int channels) noexcept
     }
     if (_sounding)
     {
-        _dirtyValues = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+        _dirtyValues = std::max(_dirtyValues, static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
         AddInto(mix, block, frames, channels, target, _targetVolume);
         SendToRooms(block, frames, channels, target, room);
     }

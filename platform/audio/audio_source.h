@@ -44,8 +44,18 @@ public:
     // transport state; the read position starts over.
     void SetClip(std::shared_ptr<const AudioClip> clip);
     const std::shared_ptr<const AudioClip>& Clip() const { return _clip; }
+    // How a callback treats the block it is handed. Adds: the block holds what the clip added
+    // (silence without a clip), the callback adds to it, and false promises it left the block as it
+    // was. Writes (for a source without a clip): the block still holds an earlier block's values, and
+    // the callback writes every one of them, silence where it has nothing, answering whether any is
+    // sound: the source then never clears the block first.
+    enum class CallbackBlock
+    {
+        Adds,
+        Writes
+    };
     // The per-block callback (empty: none). It runs after the clip, before the effect chain.
-    void SetCallback(Callback callback);
+    void SetCallback(Callback callback, CallbackBlock use = CallbackBlock::Adds);
 
     // 0 silent, 1 unchanged; applied with the pan as the block is summed into the mix.
     void SetVolume(float volume) noexcept { _volume.store(volume, std::memory_order_relaxed); }
@@ -120,6 +130,7 @@ private:
     ClipReader _reader;
     double _clipFrequency = 0.0;
     Callback _callback;
+    bool _callbackWrites = false; // the callback writes the whole block (CallbackBlock::Writes)
     EffectChain _chain;
     std::vector<float> _block;
 

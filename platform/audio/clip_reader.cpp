@@ -76,6 +76,20 @@ bool ClipReader::AddTo(float* out, int frames, int channels) noexcept
     return AddFrames<false>(out, frames, channels);
 }
 
+bool ClipReader::TakeStraightRun(int frames, int channels, const float*& values, int& count) noexcept
+{
+    if (_frames <= 0 || frames <= 0 || _gain != 1.0f || _gainTarget != 1.0f || _rate != 1.0 ||
+        _channels != channels || _position != std::floor(_position) || _position >= static_cast<double>(_frames))
+        return false;
+    const auto start = static_cast<std::int64_t>(_position);
+    if (_loop && start + frames > _frames) return false;
+    const auto run = static_cast<int>(std::min<std::int64_t>(frames, _frames - start));
+    values = _data + start * _channels;
+    count = run * channels;
+    _position += static_cast<double>(run);
+    return true;
+}
+
 template <bool kWithGain> bool ClipReader::AddFrames(float* out, int frames, int channels) noexcept
 {
     const auto length = static_cast<double>(_frames);

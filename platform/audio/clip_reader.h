@@ -58,6 +58,12 @@ class ClipReader
     bool AddTo(float* out, int frames, int channels) noexcept;
     // The same, but writes the block: frames after the clip's end become silence.
     bool WriteTo(float* out, int frames, int channels) noexcept;
+    // When the next `frames` frames would be added value for value (gain 1, frame for frame, the
+    // clip's channels, no turn of a loop), gives the values AddTo would add and their count (fewer
+    // when the clip ends first), moves the position on as AddTo would and answers true: the caller
+    // adds them, with other readers' in one pass (AddSumsInto). Otherwise changes nothing and answers
+    // false: AddTo does the work.
+    bool TakeStraightRun(int frames, int channels, const float*& values, int& count) noexcept;
 
   private:
     template <bool kWithGain> bool AddFrames(float* out, int frames, int channels) noexcept;

@@ -2,7 +2,9 @@
 
 #include "platform/audio/cpu_features.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -36,6 +38,63 @@ __attribute__((target("avx2"))) void AddScaledIntoWide(float* dest, const float*
                                                  _mm256_mul_ps(_mm256_loadu_ps(source + i), g)));
     for (; i < count; ++i)
         dest[i] += source[i] * gain;
+}
+
+// One stretch of AddSumsInto where all `count` sources cover every value: sixteen values a round in two
+// independent sums, so the loads of one hide behind the adds of the other. kFromSilence: the sums
+// start at 0 rather than at dest's values.
+template <bool kFromSilence>
+__attribute__((target("avx2"))) void SumStretchWide(float* dest, const float* const* sources, int count,
+                                                    int values) noexcept
+{
+    const auto start = [dest](int at) __attribute__((target("avx2")))
+    { return kFromSilence ? _mm256_setzero_ps() : _mm256_loadu_ps(dest + at); };
+    int i = 0;
+    for (; i + 16 <= values; i += 16)
+    {
+        __m256 low = start(i), high = start(i + 8);
+        for (int s = 0; s < count; ++s)
+        {
+            low = _mm256_add_ps(low, _mm256_loadu_ps(sources[s] + i));
+            high = _mm256_add_ps(high, _mm256_loadu_ps(sources[s] + i + 8));
+        }
+        _mm256_storeu_ps(dest + i, low);
+        _mm256_storeu_ps(dest + i + 8, high);
+    }
+    for (; i + 8 <= values; i += 8)
+    {
+        __m256 sum = start(i);
+        for (int s = 0; s < count; ++s)
+            sum = _mm256_add_ps(sum, _mm256_loadu_ps(sources[s] + i));
+        _mm256_storeu_ps(dest + i, sum);
+    }
+    for (; i < values; ++i)
+    {
+        float sum = kFromSilence ? 0.0f : dest[i];
+        for (int s = 0; s < count; ++s)
+            sum += sources[s][i];
+        dest[i] = sum;
+    }
+}
+
+template <bool kFromSilence>
+void SumStretchNarrow(float* dest, const float* const* sources, int count, int values) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= values; i += 4)
+    {
+        __m128 sum = kFromSilence ? _mm_setzero_ps() : _mm_loadu_ps(dest + i);
+        for (int s = 0; s < count; ++s)
+            sum = _mm_add_ps(sum, _mm_loadu_ps(sources[s] + i));
+        _mm_storeu_ps(dest + i, sum);
+    }
+    for (; i < values; ++i)
+    {
+        float sum = kFromSilence ? 0.0f : dest[i];
+        for (int s = 0; s < count; ++s)
+            sum += sources[s][i];
+        dest[i] = sum;
+    }
 }
 
 void AddIntoNarrow(float* dest, const float* source, int count) noexcept
@@ -156,6 +215,71 @@ void AddStereoMiddleInto(float* dest, const float* source, int frames, float lef
         const auto at = 2 * static_cast<std::size_t>(f);
         dest[f] += source[at] * (left + moveLeft * t) + source[at + 1] * (right + moveRight * t);
     }
+}
+
+namespace
+{
+template <bool kFromSilence>
+void SumStretch(float* dest, const float* const* sources, int count, int values) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2())
+        SumStretchWide<kFromSilence>(dest, sources, count, values);
+    else
+        SumStretchNarrow<kFromSilence>(dest, sources, count, values);
+#else
+    for (int i = 0; i < values; ++i)
+    {
+        float sum = kFromSilence ? 0.0f : dest[i];
+        for (int s = 0; s < count; ++s)
+            sum += sources[s][i];
+        dest[i] = sum;
+    }
+#endif
+}
+
+// Sources beyond a batch are summed after it, which keeps each value's order of adds.
+constexpr int kSumBatch = 32;
+
+// One batch of at most kSumBatch sources, stretch by stretch, each as far as the shortest source
+// still covering it reaches; from silence, the values no source reaches (up to `count`) become 0.
+template <bool kFromSilence>
+void SumBatch(float* dest, const float* const* sources, const int* counts, int sourceCount, int count) noexcept
+{
+    int from = 0;
+    for (;;)
+    {
+        const float* covering[kSumBatch];
+        int covers = 0;
+        int to = std::numeric_limits<int>::max();
+        for (int s = 0; s < sourceCount; ++s)
+            if (counts[s] > from)
+            {
+                covering[covers++] = sources[s] + from;
+                to = std::min(to, counts[s]);
+            }
+        if (covers == 0) break;
+        SumStretch<kFromSilence>(dest + from, covering, covers, to - from);
+        from = to;
+    }
+    if (kFromSilence && from < count)
+        std::fill(dest + from, dest + count, 0.0f);
+}
+} // namespace
+
+void AddSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount) noexcept
+{
+    for (int first = 0; first < sourceCount; first += kSumBatch)
+        SumBatch<false>(dest, sources + first, counts + first, std::min(kSumBatch, sourceCount - first), 0);
+}
+
+void WriteSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount,
+                   int count) noexcept
+{
+    const int batch = std::min(kSumBatch, sourceCount);
+    SumBatch<true>(dest, sources, counts, batch, count);
+    if (sourceCount > batch)
+        AddSumsInto(dest, sources + batch, counts + batch, sourceCount - batch);
 }
 
 #if !defined(__x86_64__) && !defined(__i386__)

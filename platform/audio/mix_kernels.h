@@ -8,6 +8,13 @@ namespace wf
 {
 // dest[i] += source[i] for i in [0, count).
 void AddInto(float* dest, const float* source, int count) noexcept;
+// dest[i] += sources[0][i], then += sources[1][i], …, each source only for i < counts[source]: the values several readers would add one after another, in their order (so the
+// sums round exactly the same), with dest read and written once.
+void AddSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount) noexcept;
+// The same into silence, writing all `count` values of dest: 0 + sources[0][i] + …, and 0 where no
+// source reaches (the sums of adding into a cleared block, without clearing it first).
+void WriteSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount,
+                   int count) noexcept;
 // dest[i] += source[i] × gain for i in [0, count) (a multiply, then an add: never fused).
 void AddScaledInto(float* dest, const float* source, float gain, int count) noexcept;
 // Stereo frames: dest[2f + c] += source[2f + c] × (from[c] + (to[c] − from[c]) × t), t = (f + 1) ÷ frames

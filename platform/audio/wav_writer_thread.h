@@ -20,8 +20,9 @@ class WavWriter;
 class WavWriterThread
 {
   public:
-    // Starts the writer on an open `wav` of `channels` channels; chunks of `chunkFrames` frames.
-    WavWriterThread(WavWriter& wav, int channels, int chunkFrames = 65536, int chunks = 3);
+    // Starts the writer on an open `wav` of `channels` channels; chunks of `chunkFrames` frames, enough
+    // of them that the mix goes on while the writer waits for a sync of the file as it grows.
+    WavWriterThread(WavWriter& wav, int channels, int chunkFrames = 65536, int chunks = 8);
     // Writes what is still held (as Finish) and stops the thread.
     ~WavWriterThread();
     WavWriterThread(const WavWriterThread&) = delete;

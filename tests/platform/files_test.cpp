@@ -269,6 +269,31 @@ TEST_F(SafeWriterTest, StreamedFileReplacesTheOldOneOnlyWhenCommitted)
     EXPECT_EQ(_log.Size(), 0u);
 }
 
+// A long render is synced now and then as it grows; none of that may show before the commit, and the
+// committed file is every piece in order with the header written last.
+TEST_F(SafeWriterTest, LongFileSyncedAsItGrowsIsWholeAndAppearsOnlyWhenCommitted)
+{
+    ASSERT_TRUE(Files::WriteAll(_file, Text("old render")));
+    SafeFileWriter writer;
+    ASSERT_TRUE(writer.Open(_file));
+    constexpr std::size_t kPiece = 256 * 1024;
+    constexpr int kPieces = 41; // past two of the syncs along the way, ending inside a third stretch
+    Bytes expected;
+    for (int piece = 0; piece < kPieces; ++piece)
+    {
+        const Bytes bytes(kPiece, static_cast<uint8_t>(piece * 7 + 1));
+        ASSERT_TRUE(writer.Write(bytes)) << "piece " << piece;
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+    }
+    ASSERT_EQ(Files::ReadAll(_file), Text("old render"));
+    ASSERT_TRUE(writer.WriteAt(0, Text("RIFF")));
+    std::copy_n("RIFF", 4, expected.begin());
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_TRUE(Files::ReadAll(_file) == expected);
+    EXPECT_EQ(Names(_temp.Path()), std::vector<std::string>{"Render.wav"});
+    EXPECT_EQ(_log.Size(), 0u);
+}
+
 TEST_F(SafeWriterTest, FileNotCommittedLeavesTheOldOneAndNoTemporaryFile)
 {
     ASSERT_TRUE(Files::WriteAll(_file, Text("old render")));

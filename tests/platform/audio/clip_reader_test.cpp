@@ -1,6 +1,7 @@
 // The one clip reader: frame for frame, interpolated at a rate, looping, across channel layouts,
 // fading, and the same result whatever blocks it is read in.
 #include "platform/audio/clip_reader.h"
+#include "platform/audio/mix_kernels.h"
 #include "support/case_name.h"
 #include "support/offline_audio.h"
 
@@ -183,6 +184,44 @@ TEST_P(ClipReaderPieces, ReadInPiecesGiveTheSameValuesAsInOneGo)
         EXPECT_EQ(out, expected) << "pieces of " << piece;
         EXPECT_EQ(reading, wholeReading) << "pieces of " << piece;
         EXPECT_EQ(reader.Position(), whole.Position()) << "pieces of " << piece;
+    }
+}
+
+// A voice sums its hits' straight runs in one pass: read that way wherever the reader offers one
+// (and through AddTo where it declines: fades, other rates, a loop's turn), the values, the end and the
+// position are exactly those of AddTo.
+TEST_P(ClipReaderPieces, StraightRunsAddWhatAddToAdds)
+{
+    const auto c = GetParam();
+    const auto clip = test::SineClip(441.0, 1000);
+    constexpr int kFrames = 3000;
+    for (int piece : {7, 256, 999})
+    {
+        ClipReader added = ReaderOf(*clip, c.rate, c.position), taken = added;
+        for (ClipReader* reader : {&added, &taken})
+        {
+            reader->SetLoop(c.loop);
+            reader->FadeTo(c.fadeOut > 0 ? 0.0f : 1.0f, c.fadeOut);
+        }
+        std::vector<float> expected(kFrames * 2, 0.25f), out = expected;
+        for (int from = 0; from < kFrames; from += piece)
+        {
+            const int frames = std::min(piece, kFrames - from);
+            const bool addedReading = added.AddTo(expected.data() + from * 2, frames, 2);
+            const float* values = nullptr;
+            int count = 0;
+            bool takenReading;
+            if (taken.TakeStraightRun(frames, 2, values, count))
+            {
+                AddSumsInto(out.data() + from * 2, &values, &count, 1);
+                takenReading = taken.IsReading();
+            }
+            else
+                takenReading = taken.AddTo(out.data() + from * 2, frames, 2);
+            ASSERT_EQ(takenReading, addedReading) << "pieces of " << piece << ", frame " << from;
+            ASSERT_EQ(taken.Position(), added.Position()) << "pieces of " << piece << ", frame " << from;
+        }
+        EXPECT_EQ(out, expected) << "pieces of " << piece;
     }
 }
 

@@ -2,6 +2,7 @@
 // (the vector paths and their tails must neither miss nor overrun a value).
 #include "platform/audio/mix_kernels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -81,6 +82,55 @@ TEST(MixKernels, GainedAndMiddleSumsMatchTheFrameByFrameSums)
             ASSERT_EQ(std::memcmp(bus.data(), busExpected.data(), bus.size() * sizeof(float)), 0)
                 << "frames " << frames << ", ramp " << ramp;
         }
+}
+// Several hits summed in one pass: each value gets exactly the sum of adding the hits one after
+// another in their order, each only as far as it reaches (hits end at any value, more hits than one
+// batch holds), and nothing past the longest is touched.
+TEST(MixKernels, SumsOfSeveralSourcesMatchAddingThemOneByOne)
+{
+    struct Case
+    {
+        std::vector<int> counts;
+    };
+    const std::vector<Case> cases = {
+        {{}},
+        {{37}},
+        {{40, 40, 40}},
+        {{40, 3, 17, 0, 40, 9}},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+        {std::vector<int>(45, 33)}, // past one batch of sums
+    };
+    for (const Case& c : cases)
+    {
+        constexpr std::size_t kSize = 48;
+        std::vector<std::vector<float>> sources;
+        std::vector<const float*> pointers;
+        for (std::size_t s = 0; s < c.counts.size(); ++s)
+        {
+            // Large and small values so that a different order of adds would round differently.
+            sources.push_back(Values(kSize, (s % 2 == 0 ? 1e4f : 1e-3f) * static_cast<float>(s + 1)));
+            pointers.push_back(sources.back().data());
+        }
+        auto dest = Values(kSize, -0.31f);
+        auto expected = dest;
+        for (std::size_t s = 0; s < c.counts.size(); ++s)
+            for (int i = 0; i < c.counts[s]; ++i)
+                expected[static_cast<std::size_t>(i)] += sources[s][static_cast<std::size_t>(i)];
+        AddSumsInto(dest.data(), pointers.data(), c.counts.data(), static_cast<int>(c.counts.size()));
+        ASSERT_EQ(std::memcmp(dest.data(), expected.data(), kSize * sizeof(float)), 0)
+            << c.counts.size() << " sources";
+
+        // Written into a block that still holds old values: as if added into a cleared one, the old
+        // values gone up to the count asked for and kept beyond it.
+        constexpr int kWritten = 44;
+        auto written = Values(kSize, 0.77f);
+        auto cleared = written;
+        std::fill_n(cleared.begin(), kWritten, 0.0f);
+        AddSumsInto(cleared.data(), pointers.data(), c.counts.data(), static_cast<int>(c.counts.size()));
+        WriteSumsInto(written.data(), pointers.data(), c.counts.data(), static_cast<int>(c.counts.size()), kWritten);
+        ASSERT_EQ(std::memcmp(written.data(), cleared.data(), kSize * sizeof(float)), 0)
+            << c.counts.size() << " sources written";
+    }
 }
 } // namespace
 } // namespace wf
