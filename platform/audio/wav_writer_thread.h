@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -49,7 +50,7 @@ class WavWriterThread
     WavWriter& _wav;
     const int _channels;
     const std::size_t _chunkValues;
-    std::vector<std::vector<float>> _chunks;
+    std::vector<std::unique_ptr<float[]>> _chunks;
     int _filling = -1;       // mix thread: the chunk being filled, −1 none
     std::size_t _filled = 0; // values in it
 
