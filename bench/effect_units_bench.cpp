@@ -223,8 +223,9 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
 }
 BENCHMARK(BM_UnitsOf22BusySources)->ArgName("shared_room")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The high-pass and the low-pass of one source on its chain, both on (cutoffs 100 Hz and 5 kHz), as the
-// voices run them: one block through the pair.
+// The high-pass and the low-pass of one source on its chain, both on (cutoffs 100 Hz and 5 kHz), then
+// also the distortion after them (at its default level), as the voices run them: one block through
+// the units.
 void BM_FilterPairBlock(benchmark::State& state)
 {
     EffectChain chain;
@@ -234,9 +235,10 @@ void BM_FilterPairBlock(benchmark::State& state)
     lowPass->SetCutoff(5000.0f);
     chain.Add(std::move(highPass));
     chain.Add(std::move(lowPass));
+    if (state.range(0) != 0) chain.Add(std::make_unique<Distortion>());
     chain.Prepare(kUnitRate, kChannels, kUnitBlock);
-    chain.At(0)->SetEnabled(true);
-    chain.At(1)->SetEnabled(true);
+    for (int i = 0; i < chain.Size(); ++i)
+        chain.At(i)->SetEnabled(true);
     std::vector<float> block(kUnitBlock * kChannels);
     int at = 0;
     for (auto _ : state)
@@ -248,7 +250,7 @@ void BM_FilterPairBlock(benchmark::State& state)
     state.counters["ns_per_frame"] = benchmark::Counter(
         kUnitBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FilterPairBlock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FilterPairBlock)->ArgName("distortion")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // For reference, the reverb: one shared room fed a busy sound, the room that costs least (Sewer
 // pipe, the rows' default) and the dearest (Dizzy: wobble and echo).

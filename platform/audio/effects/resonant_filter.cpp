@@ -467,6 +467,7 @@ void ResonantFilter::State::RunCascade(float* interleaved, int runs, bool highPa
 
 void ResonantFilter::State::RunSteadyStereo(float* interleaved, int from, int to, bool highPass) noexcept
 {
+    if (to <= from) return; // nothing left after a pass of two filters at once: no weights to set up
     if (g != steadyG || k != steadyK)
     {
         wide.Build(g, k, highPass);
@@ -477,14 +478,14 @@ void ResonantFilter::State::RunSteadyStereo(float* interleaved, int from, int to
     float* at = interleaved + 2 * from;
     int left = to - from;
 #if defined(__x86_64__) || defined(__i386__)
-    if (HasAvx2Fma())
+    if (HasAvx2Fma() && left >= 8)
     {
         RunOctets(at, left / 8, wide, s1.data(), s2.data());
         at += 2 * (left / 8 * 8);
         left %= 8;
     }
 #endif
-    RunPairs(at, left / 2, narrow, s1.data(), s2.data());
+    if (left >= 2) RunPairs(at, left / 2, narrow, s1.data(), s2.data());
     at += 2 * (left / 2 * 2);
     if (left % 2 != 0)
         (highPass ? &RunFrames<true, 2> : &RunFrames<false, 2>)(at, 0, 1, 2, g, k, s1.data(), s2.data(), 1.0f,
