@@ -165,6 +165,17 @@ void RunUnit(benchmark::State& state, const UnitRow& row, Setting setting)
         kUnitBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The high-pass and the low-pass of a voice's chain at the bench's cutoffs (100 Hz and 5 kHz).
+void AddRowFilters(EffectChain& chain)
+{
+    auto highPass = std::make_unique<HighPassFilter>();
+    highPass->SetCutoff(100.0f);
+    auto lowPass = std::make_unique<LowPassFilter>();
+    lowPass->SetCutoff(5000.0f);
+    chain.Add(std::move(highPass));
+    chain.Add(std::move(lowPass));
+}
+
 // The units of 22 busy sources, each with its own chain (in the voices' order) and its own stretch of
 // the sound, as the main screen's voices run them (cutoffs 100 Hz and 5 kHz, the other values the
 // per-row defaults): the five units, then with every source also sending into one shared room (Sewer
@@ -179,12 +190,7 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
     std::vector<EffectChain> chains(kSources);
     for (auto& chain : chains)
     {
-        auto highPass = std::make_unique<HighPassFilter>();
-        highPass->SetCutoff(100.0f);
-        auto lowPass = std::make_unique<LowPassFilter>();
-        lowPass->SetCutoff(5000.0f);
-        chain.Add(std::move(highPass));
-        chain.Add(std::move(lowPass));
+        AddRowFilters(chain);
         chain.Add(std::make_unique<Distortion>());
         chain.Add(std::make_unique<Chorus>());
         chain.Add(std::make_unique<Echo>());
@@ -229,12 +235,7 @@ BENCHMARK(BM_UnitsOf22BusySources)->ArgName("shared_room")->Arg(0)->Arg(1)->Unit
 void BM_FilterPairBlock(benchmark::State& state)
 {
     EffectChain chain;
-    auto highPass = std::make_unique<HighPassFilter>();
-    highPass->SetCutoff(100.0f);
-    auto lowPass = std::make_unique<LowPassFilter>();
-    lowPass->SetCutoff(5000.0f);
-    chain.Add(std::move(highPass));
-    chain.Add(std::move(lowPass));
+    AddRowFilters(chain);
     if (state.range(0) != 0) chain.Add(std::make_unique<Distortion>());
     chain.Prepare(kUnitRate, kChannels, kUnitBlock);
     for (int i = 0; i < chain.Size(); ++i)

@@ -306,6 +306,21 @@ void RunPairs(float* interleaved, int runs, const SteadyRun<2>& w, float* p, flo
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// Frame i of a run of eight stereo frames, both channels, in every frame's place of x[i].
+__attribute__((target("avx2,fma"))) inline void SpreadFrames(const float* at, __m256 (&x)[8]) noexcept
+{
+    const __m256d first = _mm256_castps_pd(_mm256_loadu_ps(at));
+    const __m256d second = _mm256_castps_pd(_mm256_loadu_ps(at + 8));
+    x[0] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x00));
+    x[1] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x55));
+    x[2] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xaa));
+    x[3] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xff));
+    x[4] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x00));
+    x[5] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x55));
+    x[6] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xaa));
+    x[7] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xff));
+}
+
 // The same over runs of eight stereo frames, eight values a vector with fused multiply-adds: the two
 // channels' states sit in one vector (p left, p right, q left, q right, twice), the run's two
 // outputs and the states after it each a sum over the states and the run's inputs.
@@ -330,18 +345,8 @@ __attribute__((target("avx2,fma"))) void RunOctets(float* interleaved, int runs,
     for (int r = 0; r < runs; ++r)
     {
         float* at = interleaved + 16 * r;
-        const __m256d first = _mm256_castps_pd(_mm256_loadu_ps(at));
-        const __m256d second = _mm256_castps_pd(_mm256_loadu_ps(at + 8));
-        // Frame i of the run, both channels, in every frame's place.
         __m256 x[8];
-        x[0] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x00));
-        x[1] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x55));
-        x[2] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xaa));
-        x[3] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xff));
-        x[4] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x00));
-        x[5] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x55));
-        x[6] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xaa));
-        x[7] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xff));
+        SpreadFrames(at, x);
         // The inputs' parts first (they wait on nothing), then the states'.
         __m256 out0 = _mm256_mul_ps(early[0], x[0]), out1 = _mm256_mul_ps(late[0], x[0]);
         __m256 next = _mm256_mul_ps(toStates[0], x[0]);
@@ -393,17 +398,8 @@ __attribute__((target("avx2,fma"))) void RunCascadeOctets(float* interleaved, in
     for (int r = 0; r < runs; ++r)
     {
         float* at = interleaved + 16 * r;
-        const __m256d first = _mm256_castps_pd(_mm256_loadu_ps(at));
-        const __m256d second = _mm256_castps_pd(_mm256_loadu_ps(at + 8));
         __m256 x[8];
-        x[0] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x00));
-        x[1] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x55));
-        x[2] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xaa));
-        x[3] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xff));
-        x[4] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x00));
-        x[5] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x55));
-        x[6] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xaa));
-        x[7] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xff));
+        SpreadFrames(at, x);
         // The inputs' parts first (they wait on nothing), the next states' in two halves so that the
         // states' own part is two multiply-adds deep.
         __m256 out0 = _mm256_mul_ps(early[0], x[0]), out1 = _mm256_mul_ps(late[0], x[0]);
