@@ -4,6 +4,7 @@
 // the dearest steady settings the panel allows, and a knob turned every block (the unit gliding all
 // the time). The counter "ns_per_frame" is the block's time over its 256 frames. Then the units of
 // 22 busy sources together.
+#include "platform/audio/effect_chain.h"
 #include "platform/audio/effects/chorus.h"
 #include "platform/audio/effects/distortion.h"
 #include "platform/audio/effects/echo.h"
@@ -164,10 +165,21 @@ void RunUnit(benchmark::State& state, const UnitRow& row, Setting setting)
         kUnitBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The units of 22 busy sources, each with its own chain and its own stretch of the sound, as the main
-// screen's voices run them (cutoffs 100 Hz and 5 kHz, the other values the per-row defaults): the five
-// units, then with every source also sending into one shared room (Sewer pipe) that answers into the
-// mix. "of_block" is the share of the block's real-time period on one core.
+// The high-pass and the low-pass of a voice's chain at the bench's cutoffs (100 Hz and 5 kHz).
+void AddRowFilters(EffectChain& chain)
+{
+    auto highPass = std::make_unique<HighPassFilter>();
+    highPass->SetCutoff(100.0f);
+    auto lowPass = std::make_unique<LowPassFilter>();
+    lowPass->SetCutoff(5000.0f);
+    chain.Add(std::move(highPass));
+    chain.Add(std::move(lowPass));
+}
+
+// The units of 22 busy sources, each with its own chain (in the voices' order) and its own stretch of
+// the sound, as the main screen's voices run them (cutoffs 100 Hz and 5 kHz, the other values the
+// per-row defaults): the five units, then with every source also sending into one shared room (Sewer
+// pipe) that answers into the mix. "of_block" is the share of the block's real-time period on one core.
 void BM_UnitsOf22BusySources(benchmark::State& state)
 {
     constexpr int kSources = 22;
@@ -175,20 +187,16 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
     ReverbRoom room(ReverbEnvironment::SewerPipe);
     room.Prepare(kUnitRate, kUnitBlock);
     std::vector<float> mix(kUnitBlock * kChannels);
-    std::vector<std::vector<std::unique_ptr<EffectUnit>>> chains(kSources);
+    std::vector<EffectChain> chains(kSources);
     for (auto& chain : chains)
     {
-        auto highPass = std::make_unique<HighPassFilter>();
-        highPass->SetCutoff(100.0f);
-        auto lowPass = std::make_unique<LowPassFilter>();
-        lowPass->SetCutoff(5000.0f);
-        chain.push_back(std::move(highPass));
-        chain.push_back(std::move(lowPass));
-        chain.push_back(std::make_unique<Distortion>());
-        chain.push_back(std::make_unique<Echo>());
-        chain.push_back(std::make_unique<Chorus>());
-        for (auto& unit : chain)
-            SwitchOn(*unit);
+        AddRowFilters(chain);
+        chain.Add(std::make_unique<Distortion>());
+        chain.Add(std::make_unique<Chorus>());
+        chain.Add(std::make_unique<Echo>());
+        chain.Prepare(kUnitRate, kChannels, kUnitBlock);
+        for (int i = 0; i < chain.Size(); ++i)
+            chain.At(i)->SetEnabled(true);
     }
     std::vector<float> block(kUnitBlock * kChannels);
     int at = 0;
@@ -197,8 +205,7 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
         for (int s = 0; s < kSources; ++s)
         {
             LoadBlock(block, at + 37 * s);
-            for (auto& unit : chains[static_cast<std::size_t>(s)])
-                unit->Process(block.data(), kUnitBlock, kChannels);
+            chains[static_cast<std::size_t>(s)].Process(block.data(), kUnitBlock, kChannels);
             if (withRoom)
             {
                 float* send = room.SendBus();
@@ -208,7 +215,8 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
             }
             benchmark::DoNotOptimize(block.data());
         }
-        if (withRoom) room.Render(mix.data(), kUnitBlock, kChannels, static_cast<std::int64_t>(at) * kUnitBlock);
+        if (withRoom)
+            room.Render(mix.data(), kUnitBlock, kChannels, static_cast<std::int64_t>(at) * kUnitBlock);
         benchmark::DoNotOptimize(mix.data());
         ++at;
     };
@@ -220,6 +228,30 @@ void BM_UnitsOf22BusySources(benchmark::State& state)
         kUnitBlock / kUnitRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UnitsOf22BusySources)->ArgName("shared_room")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The high-pass and the low-pass of one source on its chain, both on (cutoffs 100 Hz and 5 kHz), then
+// also the distortion after them (at its default level), as the voices run them: one block through
+// the units.
+void BM_FilterPairBlock(benchmark::State& state)
+{
+    EffectChain chain;
+    AddRowFilters(chain);
+    if (state.range(0) != 0) chain.Add(std::make_unique<Distortion>());
+    chain.Prepare(kUnitRate, kChannels, kUnitBlock);
+    for (int i = 0; i < chain.Size(); ++i)
+        chain.At(i)->SetEnabled(true);
+    std::vector<float> block(kUnitBlock * kChannels);
+    int at = 0;
+    for (auto _ : state)
+    {
+        LoadBlock(block, at++);
+        chain.Process(block.data(), kUnitBlock, kChannels);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        kUnitBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FilterPairBlock)->ArgName("distortion")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // For reference, the reverb: one shared room fed a busy sound, the room that costs least (Sewer
 // pipe, the rows' default) and the dearest (Dizzy: wobble and echo).

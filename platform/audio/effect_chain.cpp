@@ -7,12 +7,14 @@ namespace wf
 {
 bool EffectChain::Add(std::unique_ptr<EffectUnit> unit)
 {
-    if (!unit || _count >= kMaxUnits)
-        return false;
-    if (_send == nullptr)
-        _send = dynamic_cast<const Reverb*>(unit.get());
+    if (!unit || _count >= kMaxUnits) return false;
+    if (_send == nullptr) _send = dynamic_cast<const Reverb*>(unit.get());
+    if (_count > 0)
+        _joinsNext[static_cast<std::size_t>(_count - 1)] =
+            _units[static_cast<std::size_t>(_count - 1)]->Join(*unit);
     _units[static_cast<std::size_t>(_count)] = std::move(unit);
     _wasEnabled[static_cast<std::size_t>(_count)] = false;
+    _joinsNext[static_cast<std::size_t>(_count)] = false;
     ++_count;
     return true;
 }
@@ -28,6 +30,16 @@ EffectUnit* EffectChain::At(int position) const
     return position >= 0 && position < _count ? _units[static_cast<std::size_t>(position)].get() : nullptr;
 }
 
+bool EffectChain::SwitchedOn(int position) noexcept
+{
+    auto& unit = *_units[static_cast<std::size_t>(position)];
+    const bool enabled = unit.IsEnabled();
+    bool& was = _wasEnabled[static_cast<std::size_t>(position)];
+    if (enabled && !was) unit.Reset();
+    was = enabled;
+    return enabled;
+}
+
 bool EffectChain::Process(float* interleaved, int frames, int channels, bool sounding) noexcept
 {
     // Switched once for the whole chain: each unit's own guard then finds it on and leaves it be.
@@ -35,15 +47,16 @@ bool EffectChain::Process(float* interleaved, int frames, int channels, bool sou
     for (int i = 0; i < _count; ++i)
     {
         auto& unit = *_units[static_cast<std::size_t>(i)];
-        const bool enabled = unit.IsEnabled();
-        bool& was = _wasEnabled[static_cast<std::size_t>(i)];
-        if (enabled && !was)
-            unit.Reset();
-        was = enabled;
         // Silence into a unit with nothing left to give: silence out, at no cost.
-        if (!enabled || (!sounding && !unit.Rings()))
-            continue;
-        unit.Process(interleaved, frames, channels);
+        if (!SwitchedOn(i) || (!sounding && !unit.Rings())) continue;
+        // A unit that runs the next one in the same pass does, when that one is on too.
+        if (_joinsNext[static_cast<std::size_t>(i)] && SwitchedOn(i + 1))
+        {
+            unit.ProcessWith(*_units[static_cast<std::size_t>(i + 1)], interleaved, frames, channels);
+            ++i;
+        }
+        else
+            unit.Process(interleaved, frames, channels);
         sounding = true;
     }
     return sounding;

@@ -47,9 +47,13 @@ public:
     bool Process(float* interleaved, int frames, int channels, bool sounding = true) noexcept;
 
 private:
+    // Audio thread: whether the unit at `position` is on, resetting it when it was off in the last block.
+    bool SwitchedOn(int position) noexcept;
+
     std::array<std::unique_ptr<EffectUnit>, kMaxUnits> _units;
     const Reverb* _send = nullptr;
     std::array<bool, kMaxUnits> _wasEnabled{};
+    std::array<bool, kMaxUnits> _joinsNext{}; // the unit runs the next one with it (Join said yes)
     int _count = 0;
 };
 } // namespace wf

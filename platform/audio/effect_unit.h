@@ -26,6 +26,21 @@ public:
     // sound moves with time alone, such as an LFO, may hold its phase while skipped). The default is
     // the safe answer: always.
     virtual bool Rings() const noexcept { return true; }
+    // UI thread, under the source's lock: offers the unit the one that follows it on its chain; true
+    // when it can run both over a block in one pass (ProcessWith), which the chain then asks for
+    // whenever both are on. The default: no.
+    virtual bool Join(EffectUnit& next)
+    {
+        (void)next;
+        return false;
+    }
+    // Audio thread: this unit, then `next`, over one block in place, sounding as Process on each in
+    // turn would (within rounding). The default does just that.
+    virtual void ProcessWith(EffectUnit& next, float* interleaved, int frames, int channels) noexcept
+    {
+        Process(interleaved, frames, channels);
+        next.Process(interleaved, frames, channels);
+    }
 
     // Any thread: the switch; a disabled unit passes the signal through untouched.
     void SetEnabled(bool enabled) noexcept { _enabled.store(enabled, std::memory_order_relaxed); }

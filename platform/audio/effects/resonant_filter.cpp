@@ -1,6 +1,6 @@
 #include "platform/audio/effects/resonant_filter.h"
-#include "platform/audio/cpu_features.h"
 
+#include "platform/audio/cpu_features.h"
 #include "platform/audio/effects/float4.h"
 #include "platform/audio/effects/no_denormals.h"
 #include "platform/juce_pch.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -27,6 +28,22 @@ constexpr double kFilterGlideSeconds = 0.02;
 // start and the run's inputs, with weights worked out once for g and k: the frames of a run no longer
 // wait on one another, only the runs do, so a run of frames costs about what one frame did.
 // Stereo frames, one lane per value of the run's interleaved frames (lane 2j + c: frame j, channel c).
+struct StepMatrices
+{
+    double a[2][2], b[2], c[2], d;
+
+    StepMatrices(double g, double k, bool highPass) noexcept
+    {
+        const double h = 1.0 / (1.0 + g * (g + k));
+        const double gh = g * h, keep = 1.0 - gh * (g + k);
+        d = highPass ? h : g * gh;
+        c[0] = highPass ? -h * (g + k) : g * keep, c[1] = highPass ? -h : 1.0 - g * gh;
+        a[0][0] = 2.0 * keep - 1.0, a[0][1] = -2.0 * gh, a[1][0] = 2.0 * g * keep,
+        a[1][1] = 1.0 - 2.0 * g * gh;
+        b[0] = 2.0 * gh, b[1] = 2.0 * g * gh;
+    }
+};
+
 template <int Frames> struct SteadyRun
 {
     static constexpr int kLanes = 2 * Frames;
@@ -37,12 +54,11 @@ template <int Frames> struct SteadyRun
 
     void Build(double g, double k, bool highPass) noexcept
     {
-        const double h = 1.0 / (1.0 + g * (g + k));
-        const double gh = g * h, keep = 1.0 - gh * (g + k);
-        const double d = highPass ? h : g * gh;
-        const double c[2] = {highPass ? -h * (g + k) : g * keep, highPass ? -h : 1.0 - g * gh};
-        const double a[2][2] = {{2.0 * keep - 1.0, -2.0 * gh}, {2.0 * g * keep, 1.0 - 2.0 * g * gh}};
-        const double b[2] = {2.0 * gh, 2.0 * g * gh};
+        const StepMatrices step(g, k, highPass);
+        const auto& a = step.a;
+        const auto& b = step.b;
+        const auto& c = step.c;
+        const double d = step.d;
         // rows[j] = C·A^j; pulse[m]: the output m frames after an input (D, then C·A^(m−1)·B).
         double rows[Frames][2], pulse[Frames];
         rows[0][0] = c[0], rows[0][1] = c[1];
@@ -86,6 +102,88 @@ template <int Frames> struct SteadyRun
     }
 };
 
+// Two filters one after the other as one filter of four states (the first one's p, q, then the
+// second one's), over runs of eight stereo frames: the second one's input is the first one's output,
+//   s' = [A1 0; B2·C1 A2]·s + [B1; B2·D1]·x,   out = [D2·C1 C2]·s + D2·D1·x,
+// so a run of both costs two thirds of a run of each, the states meaning what they mean to each filter.
+// Lanes as in SteadyRun; the states' lanes 2n + c: state n, channel c.
+struct SteadyCascade
+{
+    static constexpr int kFrames = 8, kLanes = 2 * kFrames, kStates = 4;
+    // out (lanes) = Σ_n fromState[n]·s_n + Σ_i input[i]·x_i.
+    float fromState[kStates][kLanes], input[kFrames][kLanes];
+    // s' (state lanes) = Σ_m acrossStates[m]·s_m + Σ_i toStates[i]·x_i.
+    float acrossStates[kStates][2 * kStates], toStates[kFrames][2 * kStates];
+
+    void Build(const StepMatrices& first, const StepMatrices& second) noexcept
+    {
+        double a[kStates][kStates] = {}, b[kStates], c[kStates];
+        for (int r = 0; r < 2; ++r)
+        {
+            for (int col = 0; col < 2; ++col)
+            {
+                a[r][col] = first.a[r][col];
+                a[2 + r][2 + col] = second.a[r][col];
+                a[2 + r][col] = second.b[r] * first.c[col];
+            }
+            b[r] = first.b[r];
+            b[2 + r] = second.b[r] * first.d;
+            c[r] = second.d * first.c[r];
+            c[2 + r] = second.c[r];
+        }
+        // rows[j] = C·A^j; pulse[m]: the output m frames after an input; powers[i] = A^i·B; whole = A^8.
+        double rows[kFrames][kStates], pulse[kFrames], powers[kFrames][kStates];
+        double whole[kStates][kStates] = {
+            {1.0, 0.0, 0.0, 0.0}, {0.0, 1.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0}, {0.0, 0.0, 0.0, 1.0}};
+        pulse[0] = second.d * first.d;
+        for (int n = 0; n < kStates; ++n)
+            rows[0][n] = c[n], powers[0][n] = b[n];
+        for (int j = 1; j < kFrames; ++j)
+        {
+            pulse[j] = 0.0;
+            for (int n = 0; n < kStates; ++n)
+            {
+                pulse[j] += rows[j - 1][n] * b[n];
+                rows[j][n] = 0.0;
+                powers[j][n] = 0.0;
+                for (int m = 0; m < kStates; ++m)
+                {
+                    rows[j][n] += rows[j - 1][m] * a[m][n];
+                    powers[j][n] += a[n][m] * powers[j - 1][m];
+                }
+            }
+        }
+        for (int i = 0; i < kFrames; ++i)
+        {
+            double w[kStates][kStates];
+            std::memcpy(w, whole, sizeof w);
+            for (int r = 0; r < kStates; ++r)
+                for (int col = 0; col < kStates; ++col)
+                {
+                    whole[r][col] = 0.0;
+                    for (int m = 0; m < kStates; ++m)
+                        whole[r][col] += a[r][m] * w[m][col];
+                }
+        }
+        for (int lane = 0; lane < kLanes; ++lane)
+        {
+            const int j = lane / 2;
+            for (int n = 0; n < kStates; ++n)
+                fromState[n][lane] = static_cast<float>(rows[j][n]);
+            for (int i = 0; i < kFrames; ++i)
+                input[i][lane] = j >= i ? static_cast<float>(pulse[j - i]) : 0.0f;
+        }
+        for (int lane = 0; lane < 2 * kStates; ++lane)
+        {
+            const int n = lane / 2;
+            for (int m = 0; m < kStates; ++m)
+                acrossStates[m][lane] = static_cast<float>(whole[n][m]);
+            for (int i = 0; i < kFrames; ++i)
+                toStates[i][lane] = static_cast<float>(powers[kFrames - 1 - i][n]);
+        }
+    }
+};
+
 } // namespace
 
 // A state-variable filter in its topology-preserving form (the form of JUCE's StateVariableTPTFilter,
@@ -107,12 +205,18 @@ struct ResonantFilter::State : UnitFormat
     SteadyRun<8> wide;
     SteadyRun<2> narrow;
     float steadyG = -1.0f, steadyK = -1.0f;
+    // This filter and the one after it as one, at both ones' g and k, made again when any changes.
+    SteadyCascade cascade;
+    float cascadeKey[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
 
     float G(float cutoff) const { return static_cast<float>(std::tan(std::numbers::pi * cutoff / rate)); }
 
     template <bool HighPass> void Run(float* interleaved, int frames, int channelCount) noexcept;
     // Frames [from, to) of a stereo block at the steady g and k.
     void RunSteadyStereo(float* interleaved, int from, int to, bool highPass) noexcept;
+    // The first `runs` runs of eight frames of a stereo block through this filter and then `next`,
+    // both steady, in one pass.
+    void RunCascade(float* interleaved, int runs, bool highPass, State& next, bool nextHighPass) noexcept;
 };
 
 namespace
@@ -202,6 +306,21 @@ void RunPairs(float* interleaved, int runs, const SteadyRun<2>& w, float* p, flo
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// Frame i of a run of eight stereo frames, both channels, in every frame's place of x[i].
+__attribute__((target("avx2,fma"))) inline void SpreadFrames(const float* at, __m256 (&x)[8]) noexcept
+{
+    const __m256d first = _mm256_castps_pd(_mm256_loadu_ps(at));
+    const __m256d second = _mm256_castps_pd(_mm256_loadu_ps(at + 8));
+    x[0] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x00));
+    x[1] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x55));
+    x[2] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xaa));
+    x[3] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xff));
+    x[4] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x00));
+    x[5] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x55));
+    x[6] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xaa));
+    x[7] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xff));
+}
+
 // The same over runs of eight stereo frames, eight values a vector with fused multiply-adds: the two
 // channels' states sit in one vector (p left, p right, q left, q right, twice), the run's two
 // outputs and the states after it each a sum over the states and the run's inputs.
@@ -226,18 +345,8 @@ __attribute__((target("avx2,fma"))) void RunOctets(float* interleaved, int runs,
     for (int r = 0; r < runs; ++r)
     {
         float* at = interleaved + 16 * r;
-        const __m256d first = _mm256_castps_pd(_mm256_loadu_ps(at));
-        const __m256d second = _mm256_castps_pd(_mm256_loadu_ps(at + 8));
-        // Frame i of the run, both channels, in every frame's place.
         __m256 x[8];
-        x[0] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x00));
-        x[1] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x55));
-        x[2] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xaa));
-        x[3] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xff));
-        x[4] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x00));
-        x[5] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x55));
-        x[6] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xaa));
-        x[7] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xff));
+        SpreadFrames(at, x);
         // The inputs' parts first (they wait on nothing), then the states'.
         __m256 out0 = _mm256_mul_ps(early[0], x[0]), out1 = _mm256_mul_ps(late[0], x[0]);
         __m256 next = _mm256_mul_ps(toStates[0], x[0]);
@@ -265,11 +374,96 @@ __attribute__((target("avx2,fma"))) void RunOctets(float* interleaved, int runs,
     p[0] = v[0], p[1] = v[1], q[0] = v[2], q[1] = v[3];
 }
 
+// Runs of eight stereo frames through two filters at once (SteadyCascade), eight values a vector
+// with fused multiply-adds; `states` holds both filters' states, lanes as in SteadyCascade.
+__attribute__((target("avx2,fma"))) void RunCascadeOctets(float* interleaved, int runs,
+                                                          const SteadyCascade& w, float* states) noexcept
+{
+    constexpr int kStates = SteadyCascade::kStates;
+    __m256 s = _mm256_loadu_ps(states);
+    __m256 fromState[kStates][2], across[kStates], early[4], late[8], toStates[8];
+    for (int n = 0; n < kStates; ++n)
+    {
+        fromState[n][0] = _mm256_loadu_ps(w.fromState[n]);
+        fromState[n][1] = _mm256_loadu_ps(w.fromState[n] + 8);
+        across[n] = _mm256_loadu_ps(w.acrossStates[n]);
+    }
+    for (int i = 0; i < 4; ++i)
+        early[i] = _mm256_loadu_ps(w.input[i]);
+    for (int i = 0; i < 8; ++i)
+    {
+        late[i] = _mm256_loadu_ps(w.input[i] + 8);
+        toStates[i] = _mm256_loadu_ps(w.toStates[i]);
+    }
+    for (int r = 0; r < runs; ++r)
+    {
+        float* at = interleaved + 16 * r;
+        __m256 x[8];
+        SpreadFrames(at, x);
+        // The inputs' parts first (they wait on nothing), the next states' in two halves so that the
+        // states' own part is two multiply-adds deep.
+        __m256 out0 = _mm256_mul_ps(early[0], x[0]), out1 = _mm256_mul_ps(late[0], x[0]);
+        __m256 nextEven = _mm256_mul_ps(toStates[0], x[0]), nextOdd = _mm256_mul_ps(toStates[1], x[1]);
+#pragma GCC unroll 4
+        for (int i = 1; i < 4; ++i)
+        {
+            out0 = _mm256_fmadd_ps(early[i], x[i], out0);
+            out1 = _mm256_fmadd_ps(late[i], x[i], out1);
+        }
+#pragma GCC unroll 4
+        for (int i = 4; i < 8; ++i)
+            out1 = _mm256_fmadd_ps(late[i], x[i], out1);
+#pragma GCC unroll 4
+        for (int i = 2; i < 8; i += 2)
+        {
+            nextEven = _mm256_fmadd_ps(toStates[i], x[i], nextEven);
+            nextOdd = _mm256_fmadd_ps(toStates[i + 1], x[i + 1], nextOdd);
+        }
+        const __m256d held = _mm256_castps_pd(s);
+        const __m256 each[kStates] = {_mm256_castpd_ps(_mm256_permute4x64_pd(held, 0x00)),
+                                      _mm256_castpd_ps(_mm256_permute4x64_pd(held, 0x55)),
+                                      _mm256_castpd_ps(_mm256_permute4x64_pd(held, 0xaa)),
+                                      _mm256_castpd_ps(_mm256_permute4x64_pd(held, 0xff))};
+        nextEven = _mm256_fmadd_ps(across[1], each[1], _mm256_fmadd_ps(across[0], each[0], nextEven));
+        nextOdd = _mm256_fmadd_ps(across[3], each[3], _mm256_fmadd_ps(across[2], each[2], nextOdd));
+        s = _mm256_add_ps(nextEven, nextOdd);
+#pragma GCC unroll 4
+        for (int n = 0; n < kStates; ++n)
+        {
+            out0 = _mm256_fmadd_ps(fromState[n][0], each[n], out0);
+            out1 = _mm256_fmadd_ps(fromState[n][1], each[n], out1);
+        }
+        _mm256_storeu_ps(at, out0);
+        _mm256_storeu_ps(at + 8, out1);
+    }
+    _mm256_storeu_ps(states, s);
+}
+
 #endif
 } // namespace
 
+void ResonantFilter::State::RunCascade(float* interleaved, int runs, bool highPass, State& next,
+                                       bool nextHighPass) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    const float key[4] = {g, k, next.g, next.k};
+    if (std::memcmp(key, cascadeKey, sizeof key) != 0)
+    {
+        cascade.Build(StepMatrices(g, k, highPass), StepMatrices(next.g, next.k, nextHighPass));
+        std::memcpy(cascadeKey, key, sizeof key);
+    }
+    float states[8] = {s1[0], s1[1], s2[0], s2[1], next.s1[0], next.s1[1], next.s2[0], next.s2[1]};
+    RunCascadeOctets(interleaved, runs, cascade, states);
+    s1[0] = states[0], s1[1] = states[1], s2[0] = states[2], s2[1] = states[3];
+    next.s1[0] = states[4], next.s1[1] = states[5], next.s2[0] = states[6], next.s2[1] = states[7];
+#else
+    (void)interleaved, (void)runs, (void)highPass, (void)next, (void)nextHighPass;
+#endif
+}
+
 void ResonantFilter::State::RunSteadyStereo(float* interleaved, int from, int to, bool highPass) noexcept
 {
+    if (to <= from) return; // nothing left after a pass of two filters at once: no weights to set up
     if (g != steadyG || k != steadyK)
     {
         wide.Build(g, k, highPass);
@@ -280,14 +474,14 @@ void ResonantFilter::State::RunSteadyStereo(float* interleaved, int from, int to
     float* at = interleaved + 2 * from;
     int left = to - from;
 #if defined(__x86_64__) || defined(__i386__)
-    if (HasAvx2Fma())
+    if (HasAvx2Fma() && left >= 8)
     {
         RunOctets(at, left / 8, wide, s1.data(), s2.data());
         at += 2 * (left / 8 * 8);
         left %= 8;
     }
 #endif
-    RunPairs(at, left / 2, narrow, s1.data(), s2.data());
+    if (left >= 2) RunPairs(at, left / 2, narrow, s1.data(), s2.data());
     at += 2 * (left / 2 * 2);
     if (left % 2 != 0)
         (highPass ? &RunFrames<true, 2> : &RunFrames<false, 2>)(at, 0, 1, 2, g, k, s1.data(), s2.data(), 1.0f,
@@ -368,10 +562,8 @@ bool ResonantFilter::Rings() const noexcept
            Bounded(Resonance(), kLowestQ, kHighestQ, s.targetQ) != s.targetQ;
 }
 
-void ResonantFilter::Process(float* interleaved, int frames, int channels) noexcept
+void ResonantFilter::TakeUp() noexcept
 {
-    if (!_state || !_state->Takes(frames, channels)) return;
-    const NoDenormals noDenormals;
     State& s = *_state;
     const float highest = kHighestCutoffShare * static_cast<float>(s.rate);
     const float cutoff = Bounded(Cutoff(), kLowestCutoff, highest, s.targetCutoff);
@@ -387,9 +579,58 @@ void ResonantFilter::Process(float* interleaved, int frames, int channels) noexc
         s.gStep = std::pow(s.targetG / s.g, 1.0f / static_cast<float>(s.glideFrames));
         s.kStep = (s.targetK - s.k) / static_cast<float>(s.glideFrames);
     }
+}
+
+void ResonantFilter::RunBlock(float* interleaved, int frames, int channels) noexcept
+{
     if (_response == Response::HighPass)
-        s.Run<true>(interleaved, frames, channels);
+        _state->Run<true>(interleaved, frames, channels);
     else
-        s.Run<false>(interleaved, frames, channels);
+        _state->Run<false>(interleaved, frames, channels);
+}
+
+void ResonantFilter::Process(float* interleaved, int frames, int channels) noexcept
+{
+    if (!_state || !_state->Takes(frames, channels)) return;
+    const NoDenormals noDenormals;
+    TakeUp();
+    RunBlock(interleaved, frames, channels);
+}
+
+bool ResonantFilter::Join(EffectUnit& next)
+{
+    _next = dynamic_cast<ResonantFilter*>(&next);
+    return _next != nullptr;
+}
+
+void ResonantFilter::ProcessWith(EffectUnit& next, float* interleaved, int frames, int channels) noexcept
+{
+    ResonantFilter* other = &next == _next ? _next : nullptr;
+    bool together = other != nullptr && channels == 2 && _state && other->_state &&
+                    _state->Takes(frames, channels) && other->_state->Takes(frames, channels);
+#if defined(__x86_64__) || defined(__i386__)
+    together = together && HasAvx2Fma();
+#else
+    together = false;
+#endif
+    if (!together)
+    {
+        EffectUnit::ProcessWith(next, interleaved, frames, channels);
+        return;
+    }
+    const NoDenormals noDenormals;
+    TakeUp();
+    other->TakeUp();
+    // While either glides, each runs on its own: a glide moves g and k every frame.
+    int done = 0;
+    if (_state->glideLeft == 0 && other->_state->glideLeft == 0)
+    {
+        done = frames / SteadyCascade::kFrames * SteadyCascade::kFrames;
+        _state->RunCascade(interleaved, done / SteadyCascade::kFrames, _response == Response::HighPass,
+                           *other->_state, other->_response == Response::HighPass);
+    }
+    // The frames left (and each one's faded tail let go of) the usual way.
+    RunBlock(interleaved + 2 * done, frames - done, channels);
+    other->RunBlock(interleaved + 2 * done, frames - done, channels);
 }
 } // namespace wf

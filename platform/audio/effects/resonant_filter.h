@@ -39,6 +39,11 @@ class ResonantFilter : public EffectUnit
     // Audio thread: whether silence in would still give sound out or the filter is still on its way
     // somewhere: a state above about 1e-8, a glide under way or a new value not yet taken up.
     bool Rings() const noexcept override;
+    // UI thread: a filter right after this one is run with it as one four-state filter.
+    bool Join(EffectUnit& next) override;
+    // Audio thread: this filter and then `next`; when `next` is the filter joined, both on stereo
+    // blocks and neither gliding, in one pass (the same sound within rounding).
+    void ProcessWith(EffectUnit& next, float* interleaved, int frames, int channels) noexcept override;
 
   protected:
     explicit ResonantFilter(Response response);
@@ -46,7 +51,12 @@ class ResonantFilter : public EffectUnit
   private:
     struct State;
 
+    // Audio thread: picks up a new cutoff or Q (starting a glide to it); runs the block.
+    void TakeUp() noexcept;
+    void RunBlock(float* interleaved, int frames, int channels) noexcept;
+
     const Response _response;
+    ResonantFilter* _next = nullptr; // the filter joined, if any
     UnitParameter _cutoff{500.0f};
     UnitParameter _resonance{1.0f};
     std::unique_ptr<State> _state; // made by Prepare
