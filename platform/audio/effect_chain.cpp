@@ -3,6 +3,8 @@
 #include "platform/audio/effects/no_denormals.h"
 #include "platform/audio/effects/reverb.h"
 
+#include <optional>
+
 namespace wf
 {
 bool EffectChain::Add(std::unique_ptr<EffectUnit> unit)
@@ -42,13 +44,15 @@ bool EffectChain::SwitchedOn(int position) noexcept
 
 bool EffectChain::Process(float* interleaved, int frames, int channels, bool sounding) noexcept
 {
-    // Switched once for the whole chain: each unit's own guard then finds it on and leaves it be.
-    const NoDenormals noDenormals;
+    // Switched once for the whole chain, before its first unit runs (a chain with nothing on never
+    // touches the processor's mode): each unit's own guard then finds it on and leaves it be.
+    std::optional<NoDenormals> noDenormals;
     for (int i = 0; i < _count; ++i)
     {
         auto& unit = *_units[static_cast<std::size_t>(i)];
         // Silence into a unit with nothing left to give: silence out, at no cost.
         if (!SwitchedOn(i) || (!sounding && !unit.Rings())) continue;
+        if (!noDenormals) noDenormals.emplace();
         // A unit that runs the next one in the same pass does, when that one is on too.
         if (_joinsNext[static_cast<std::size_t>(i)] && SwitchedOn(i + 1))
         {
