@@ -14,6 +14,23 @@
 
 namespace wf
 {
+namespace
+{
+// Values [from, values) of a stretch of AddSumsInto where all `count` sources cover every value, one at
+// a time, each over the sources in their order; kFromSilence: the sums start at 0 rather than at dest's.
+template <bool kFromSilence>
+void SumStretchPlain(float* dest, const float* const* sources, int count, int from, int values) noexcept
+{
+    for (int i = from; i < values; ++i)
+    {
+        float sum = kFromSilence ? 0.0f : dest[i];
+        for (int s = 0; s < count; ++s)
+            sum += sources[s][i];
+        dest[i] = sum;
+    }
+}
+} // namespace
+
 #if defined(__x86_64__) || defined(__i386__)
 namespace
 {
@@ -68,13 +85,7 @@ __attribute__((target("avx2"))) void SumStretchWide(float* dest, const float* co
             sum = _mm256_add_ps(sum, _mm256_loadu_ps(sources[s] + i));
         _mm256_storeu_ps(dest + i, sum);
     }
-    for (; i < values; ++i)
-    {
-        float sum = kFromSilence ? 0.0f : dest[i];
-        for (int s = 0; s < count; ++s)
-            sum += sources[s][i];
-        dest[i] = sum;
-    }
+    SumStretchPlain<kFromSilence>(dest, sources, count, i, values);
 }
 
 template <bool kFromSilence>
@@ -88,13 +99,7 @@ void SumStretchNarrow(float* dest, const float* const* sources, int count, int v
             sum = _mm_add_ps(sum, _mm_loadu_ps(sources[s] + i));
         _mm_storeu_ps(dest + i, sum);
     }
-    for (; i < values; ++i)
-    {
-        float sum = kFromSilence ? 0.0f : dest[i];
-        for (int s = 0; s < count; ++s)
-            sum += sources[s][i];
-        dest[i] = sum;
-    }
+    SumStretchPlain<kFromSilence>(dest, sources, count, i, values);
 }
 
 void AddIntoNarrow(float* dest, const float* source, int count) noexcept
@@ -228,13 +233,7 @@ void SumStretch(float* dest, const float* const* sources, int count, int values)
     else
         SumStretchNarrow<kFromSilence>(dest, sources, count, values);
 #else
-    for (int i = 0; i < values; ++i)
-    {
-        float sum = kFromSilence ? 0.0f : dest[i];
-        for (int s = 0; s < count; ++s)
-            sum += sources[s][i];
-        dest[i] = sum;
-    }
+    SumStretchPlain<kFromSilence>(dest, sources, count, 0, values);
 #endif
 }
 
