@@ -46,44 +46,42 @@ float Blend(float level) noexcept
 // before and after to `inSum` and `outSum` (four running sums each, one per lane).
 #if defined(__x86_64__) || defined(__i386__)
 // The first `count` values (a multiple of eight) of ShapeValues, eight at a time with fused
-// multiply-adds; the squares' sums are added to `inSum` and `outSum`.
-__attribute__((target("avx2,fma"))) void ShapeEights(float* values, int count, float drive, float blend,
-                                                     float& inSum, float& outSum) noexcept
+// multiply-adds; the squares' sums are added to `inSum` and `outSum`. kAllShaped: the blend is 1 (from
+// a tenth of the travel up), so the clean share, which is none, is left out.
+template <bool kAllShaped>
+__attribute__((target("avx2,fma"))) void ShapeEightsAt(float* values, int count, float drive, float blend,
+                                                       float& inSum, float& outSum) noexcept
 {
     const __m256 d = _mm256_set1_ps(drive), inverse = _mm256_set1_ps(1.0f / drive);
     const __m256 third = _mm256_set1_ps(1.0f / (3.0f * drive));
     const __m256 keep = _mm256_set1_ps(1.0f - blend), mix = _mm256_set1_ps(blend);
     const __m256 one = _mm256_set1_ps(1.0f), minusOne = _mm256_set1_ps(-1.0f);
     __m256 in = _mm256_setzero_ps(), out = _mm256_setzero_ps();
-    // From a tenth of the travel up the sound is all shaped: the clean share (none) drops out.
-    if (blend == 1.0f)
-        for (int i = 0; i < count; i += 8)
-        {
-            const __m256 x = _mm256_loadu_ps(values + i);
-            const __m256 u = _mm256_max_ps(_mm256_min_ps(_mm256_mul_ps(x, d), one), minusOne);
-            const __m256 y =
-                _mm256_fnmadd_ps(_mm256_mul_ps(_mm256_mul_ps(u, u), u), third, _mm256_mul_ps(u, inverse));
-            _mm256_storeu_ps(values + i, y);
-            in = _mm256_fmadd_ps(x, x, in);
-            out = _mm256_fmadd_ps(y, y, out);
-        }
-    else
-        for (int i = 0; i < count; i += 8)
-        {
-            const __m256 x = _mm256_loadu_ps(values + i);
-            const __m256 u = _mm256_max_ps(_mm256_min_ps(_mm256_mul_ps(x, d), one), minusOne);
-            const __m256 shaped =
-                _mm256_fnmadd_ps(_mm256_mul_ps(_mm256_mul_ps(u, u), u), third, _mm256_mul_ps(u, inverse));
-            const __m256 y = _mm256_fmadd_ps(shaped, mix, _mm256_mul_ps(x, keep));
-            _mm256_storeu_ps(values + i, y);
-            in = _mm256_fmadd_ps(x, x, in);
-            out = _mm256_fmadd_ps(y, y, out);
-        }
+    for (int i = 0; i < count; i += 8)
+    {
+        const __m256 x = _mm256_loadu_ps(values + i);
+        const __m256 u = _mm256_max_ps(_mm256_min_ps(_mm256_mul_ps(x, d), one), minusOne);
+        const __m256 shaped =
+            _mm256_fnmadd_ps(_mm256_mul_ps(_mm256_mul_ps(u, u), u), third, _mm256_mul_ps(u, inverse));
+        const __m256 y = kAllShaped ? shaped : _mm256_fmadd_ps(shaped, mix, _mm256_mul_ps(x, keep));
+        _mm256_storeu_ps(values + i, y);
+        in = _mm256_fmadd_ps(x, x, in);
+        out = _mm256_fmadd_ps(y, y, out);
+    }
     alignas(32) float sums[2][8];
     _mm256_store_ps(sums[0], in);
     _mm256_store_ps(sums[1], out);
     for (int lane = 0; lane < 8; ++lane)
         inSum += sums[0][lane], outSum += sums[1][lane];
+}
+
+__attribute__((target("avx2,fma"))) void ShapeEights(float* values, int count, float drive, float blend,
+                                                     float& inSum, float& outSum) noexcept
+{
+    if (blend == 1.0f)
+        ShapeEightsAt<true>(values, count, drive, blend, inSum, outSum);
+    else
+        ShapeEightsAt<false>(values, count, drive, blend, inSum, outSum);
 }
 
 // Stereo frames [0, frames) (a multiple of four) of Ramp, four frames a vector.
