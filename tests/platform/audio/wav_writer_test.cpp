@@ -1,5 +1,5 @@
 #include "platform/audio/wav_writer.h"
-#include "support/file_size_limit.h"
+#include "support/old_take_on_small_disk.h"
 #include "support/offline_audio.h"
 #include "support/offline_audio_log.h"
 
@@ -197,27 +197,22 @@ TEST(WavWriter, RoundsEveryHalfStepAsBeforeAcrossOddBlocksAndWholePieces)
 // writer says why, and the old file and its folder stay as they were.
 TEST(WavWriter, APieceThatDoesNotFitEndsTheFileAndKeepsTheOldOne)
 {
-    test::TempFolder folder;
-    const auto file = folder / "take.wav";
-    test::WriteBytes(file, {'o', 'l', 'd'});
-    const std::vector<float> second(96000, 0.25f);
-    test::CapturedLog log;
-    test::FileSizeLimit limit(4096);
-    ASSERT_TRUE(limit.Set());
+    test::OldTakeOnSmallDisk take;
+    ASSERT_TRUE(take.limit.Set());
     WavWriter wav;
-    const bool opened = wav.Open(file, 48000, 2);
+    const bool opened = wav.Open(take.file, 48000, 2);
     int written = 0;
-    while (opened && written < 3 && wav.Write(second.data(), 48000))
+    while (opened && written < 3 && wav.Write(take.second.data(), 48000))
         ++written;
     const bool closed = wav.Close();
-    limit.Lift();
+    take.limit.Lift();
     ASSERT_TRUE(opened);
     EXPECT_LT(written, 3) << "three seconds make more than one piece, and the first does not fit";
     EXPECT_FALSE(closed);
     EXPECT_FALSE(wav.IsOpen());
     EXPECT_FALSE(wav.Problem().empty());
-    EXPECT_EQ(test::ReadBytes(file), (WavFileBytes{'o', 'l', 'd'}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
+    EXPECT_EQ(test::ReadBytes(take.file), (WavFileBytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(take.folder.Path()), {}), 1)
         << "no temporary file left";
 }
 

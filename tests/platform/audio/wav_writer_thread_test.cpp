@@ -3,7 +3,7 @@
 // the old one.
 #include "platform/audio/wav_writer.h"
 #include "platform/audio/wav_writer_thread.h"
-#include "support/file_size_limit.h"
+#include "support/old_take_on_small_disk.h"
 #include "support/offline_audio.h"
 #include "support/offline_audio_log.h"
 
@@ -59,32 +59,27 @@ TEST(WavWriterThread, WritesTheSameBytesAsTheMixThreadAcrossBlocksAndChunks)
 
 TEST(WavWriterThread, AFailedWriteFailsTheFileAndKeepsTheOldOne)
 {
-    test::TempFolder folder;
-    const auto file = folder / "take.wav";
-    test::WriteBytes(file, {'o', 'l', 'd'});
-    const std::vector<float> second(96000, 0.25f);
-    test::CapturedLog log;
-    test::FileSizeLimit limit(4096);
-    ASSERT_TRUE(limit.Set());
+    test::OldTakeOnSmallDisk take;
+    ASSERT_TRUE(take.limit.Set());
     WavWriter wav;
-    const bool opened = wav.Open(file, 48000, 2);
+    const bool opened = wav.Open(take.file, 48000, 2);
     bool accepted = true, finished = true, closed = true;
     if (opened)
     {
         WavWriterThread beside(wav, 2, 48000, 2);
         for (int i = 0; i < 10 && accepted; ++i)
-            accepted = beside.Write(second.data(), 48000);
+            accepted = beside.Write(take.second.data(), 48000);
         finished = beside.Finish();
         EXPECT_FALSE(beside.Ok());
-        EXPECT_FALSE(beside.Write(second.data(), 10)) << "nothing more is taken after a failure";
+        EXPECT_FALSE(beside.Write(take.second.data(), 10)) << "nothing more is taken after a failure";
     }
     closed = wav.Close();
-    limit.Lift();
+    take.limit.Lift();
     ASSERT_TRUE(opened);
     EXPECT_FALSE(finished);
     EXPECT_FALSE(closed);
     EXPECT_FALSE(wav.Problem().empty());
-    EXPECT_EQ(test::ReadBytes(file), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_EQ(test::ReadBytes(take.file), (std::vector<unsigned char>{'o', 'l', 'd'}));
 }
 } // namespace
 } // namespace wf
