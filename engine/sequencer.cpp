@@ -553,6 +553,7 @@ void Sequencer::OnDestroy()
 
 bool Sequencer::Render(float* data, int frames, int channels) noexcept
 {
+    _blockSilent = _audioSource->BlockIsSilent();
     AudioTryLockGuard guard(_stateLock);
     if (!guard.Owns())
     {
@@ -563,9 +564,9 @@ bool Sequencer::Render(float* data, int frames, int channels) noexcept
     return RenderReleases(data, frames, channels) || voice;
 }
 
-void Sequencer::Silence(float* data, int from, int to, int channels) noexcept
+void Sequencer::Silence(float* data, int from, int to, int channels) const noexcept
 {
-    if (to > from)
+    if (!_blockSilent && to > from)
         std::fill(data + static_cast<std::ptrdiff_t>(from) * channels, data + static_cast<std::ptrdiff_t>(to) * channels,
                   0.0f);
 }
@@ -666,7 +667,7 @@ bool Sequencer::RenderSounding(float* data, int from, int to, int channels) noex
     const int frames = to - from;
     const int values = frames * channels;
     // The range still holds an earlier block's values: the first sums write it (as if into silence).
-    bool fresh = true;
+    bool fresh = !_blockSilent;
     // Hits that play frame for frame at full level are summed together in one pass over the block;
     // any other hit is added on its own, after those before it, so every value sums in the same order.
     constexpr int kRunBatch = 16;

@@ -201,7 +201,8 @@ private:
     // block's values), silence where nothing sounds, and returns whether anything does; RenderVoice
     // and RenderSounding write their frames the same way, the releases then add on top.
     bool Render(float* data, int frames, int channels) noexcept;
-    static void Silence(float* data, int from, int to, int channels) noexcept;
+    // Writes silence over frames [from, to), unless the block holds silence already.
+    void Silence(float* data, int from, int to, int channels) const noexcept;
     bool RenderVoice(float* data, int frames, int channels) noexcept;
     bool RenderSounding(float* data, int from, int to, int channels) noexcept;
     void MoveHitToBackBuffer(int from) noexcept;
@@ -224,6 +225,7 @@ private:
     ClipSamples _clipData;
     std::int64_t _clipFrames = 0;
     int _clipChannels = 0;
+    bool _blockSilent = false; // audio thread: the block being rendered held silence when handed over
     ClipReader _index;       // the current hit with its read position in frames; not reading: no current hit
     double _blockRate = 1.0; // the source's pitch, read once per block
     double _nextTick = 0.0;  // audio-clock frame of the next step

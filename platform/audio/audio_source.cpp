@@ -175,8 +175,8 @@ void AudioSource::RenderBlock(int frames, int channels, double outputRate) noexc
         juce::FloatVectorOperations::clear(block, static_cast<int>(_dirtyValues));
         _dirtyValues = 0;
     }
-    if (callbackWrites)
-        _dirtyValues = std::max(_dirtyValues, static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    const auto values = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    _blockSilent = _dirtyValues == 0;
     bool sounding = false;
     if (_reader.Frames() > 0)
     {
@@ -190,6 +190,11 @@ void AudioSource::RenderBlock(int frames, int channels, double outputRate) noexc
     }
     if (_callback && _callback(block, frames, channels))
         sounding = true;
+    // A callback that writes the block leaves it silent when nothing sounds, else holding sound.
+    if (callbackWrites && sounding)
+        _dirtyValues = std::max(_dirtyValues, values);
+    else if (callbackWrites && _dirtyValues <= values)
+        _dirtyValues = 0;
     _sounding = _chain.Process(block, frames, channels, sounding);
 
     // Volume and balance, ramped across the block when they changed while playing.

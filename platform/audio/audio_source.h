@@ -56,6 +56,9 @@ public:
     };
     // The per-block callback (empty: none). It runs after the clip, before the effect chain.
     void SetCallback(Callback callback, CallbackBlock use = CallbackBlock::Adds);
+    // Audio thread, inside the callback: the block it was handed holds silence already, so a callback
+    // that writes the block may leave its silent values unwritten.
+    bool BlockIsSilent() const noexcept { return _blockSilent; }
 
     // 0 silent, 1 unchanged; applied with the pan as the block is summed into the mix.
     void SetVolume(float volume) noexcept { _volume.store(volume, std::memory_order_relaxed); }
@@ -152,6 +155,7 @@ private:
     float _lastGain[2] = {0.0f, 0.0f};
     bool _wasMixed = false;
     std::size_t _dirtyValues = 0; // values of _block written since it was last cleared
+    bool _blockSilent = true;     // the block handed to the callback holds silence
     int _sendRoom = -1;           // the room sent to in the last block, −1 none
     // What RenderBlock left for SumInto: whether the source took part in the block, whether the block
     // sounds, and its gains and room.
