@@ -717,7 +717,8 @@ BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRen
 
 RenderThreading ChooseRenderThreading(int threads)
 {
-    if (threads <= 0) threads = std::min(UsableCores(), kDefaultRenderThreads);
+    // The writer mostly waits for the disk, so it pays even on a single core: the mix goes on meanwhile.
+    if (threads <= 0) threads = std::clamp(UsableCores(), 2, kDefaultRenderThreads);
     if (threads <= 1) return {};
     return {threads - 1, true};
 }

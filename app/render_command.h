@@ -68,7 +68,8 @@ bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap);
 
 // Threads a render uses when none are asked for: as many as it has cores for, up to this many.
 inline constexpr int kDefaultRenderThreads = 5;
-// How a render of `threads` threads in all shares them out (0: the default for the cores it may run on).
+// How a render of `threads` threads in all shares them out (0: the default for the cores it may run on,
+// which writes the file on a thread of its own even on one core).
 struct RenderThreading
 {
     int mix = 1;         // threads rendering the voices, the render's own thread among them

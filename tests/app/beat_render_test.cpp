@@ -368,7 +368,8 @@ TEST(BeatCommandLine, KeepsWhatItRead)
     EXPECT_EQ(ParseCommandLine({"render", "--demo", "--threads", "3", "--out", "b.wav"}).render.threads, 3);
 }
 
-// One thread does everything where it is; two or more write the file on one and mix on the rest.
+// One thread does everything where it is; two or more write the file on one and mix on the rest; the
+// default always writes beside the mix.
 TEST(BeatCommandLine, ThreadsShareOutAsAsked)
 {
     EXPECT_EQ(ChooseRenderThreading(1).mix, 1);
@@ -378,6 +379,7 @@ TEST(BeatCommandLine, ThreadsShareOutAsAsked)
     EXPECT_EQ(ChooseRenderThreading(5).mix, 4);
     const RenderThreading chosen = ChooseRenderThreading(0);
     EXPECT_GE(chosen.mix, 1);
+    EXPECT_TRUE(chosen.writer) << "waiting for the disk beside the mix pays even on one core";
     EXPECT_LE(chosen.mix + (chosen.writer ? 1 : 0), kDefaultRenderThreads);
 }
 } // namespace
