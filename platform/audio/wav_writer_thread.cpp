@@ -13,14 +13,11 @@ WavWriterThread::WavWriterThread(WavWriter& wav, int channels, int chunkFrames, 
       _chunkValues(static_cast<std::size_t>(std::max(1, chunkFrames)) * static_cast<std::size_t>(_channels))
 {
     chunks = std::max(2, chunks);
-    _chunks.resize(static_cast<std::size_t>(chunks));
+    // Not cleared: every value is written before it is read. On large pages the mix's first filling
+    // of the chunks costs a couple of page faults instead of a thousand.
+    _chunks = LargeFloatBuffer(static_cast<std::size_t>(chunks) * _chunkValues);
     for (int i = chunks - 1; i >= 0; --i)
-    {
-        // Not cleared: every value is written before it is read, and the pages the system lends a
-        // large allocation cost nothing until the mix first fills them.
-        _chunks[static_cast<std::size_t>(i)].reset(new float[_chunkValues]);
         _free.push_back(i);
-    }
     _thread = std::thread([this] { WriterLoop(); });
 }
 
@@ -60,7 +57,7 @@ bool WavWriterThread::Write(const float* interleaved, std::int64_t frames)
         if (_filling < 0 || _filled == _chunkValues) HandOver();
         if (_filling < 0) return false; // a write failed: nothing more is taken
         const std::size_t n = std::min(values, _chunkValues - _filled);
-        std::memcpy(_chunks[static_cast<std::size_t>(_filling)].get() + _filled, interleaved,
+        std::memcpy(Chunk(_filling) + _filled, interleaved,
                     n * sizeof(float));
         _filled += n;
         interleaved += n;
@@ -107,7 +104,7 @@ void WavWriterThread::WriterLoop()
         lock.unlock();
         // The conversion and the disk run here, while the mix goes on.
         const bool written =
-            drop || _wav.Write(_chunks[static_cast<std::size_t>(chunk)].get(),
+            drop || _wav.Write(Chunk(chunk),
                                static_cast<std::int64_t>(values / static_cast<std::size_t>(_channels)));
         lock.lock();
         _writing = false;

@@ -5,6 +5,8 @@
 // chunk may wait for the writer to free one).
 #pragma once
 
+#include "platform/large_buffer.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -50,7 +52,8 @@ class WavWriterThread
     WavWriter& _wav;
     const int _channels;
     const std::size_t _chunkValues;
-    std::vector<std::unique_ptr<float[]>> _chunks;
+    float* Chunk(int index) noexcept { return _chunks.Data() + static_cast<std::size_t>(index) * _chunkValues; }
+    LargeFloatBuffer _chunks; // the chunks, one after another
     int _filling = -1;       // mix thread: the chunk being filled, −1 none
     std::size_t _filled = 0; // values in it
 

@@ -1,0 +1,30 @@
+// A buffer of a few megabytes of floats that is filled over and over (the render's file chunks):
+// taken on the system's large pages where it lends them for the asking, so that its first filling
+// costs one page fault per 2 MB instead of one per 4 KB. Its values start undefined, as `new float[]`.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace wf
+{
+class LargeFloatBuffer
+{
+  public:
+    LargeFloatBuffer() = default;
+    // Any thread: room for `values` floats (none when 0); throws std::bad_alloc as new does.
+    explicit LargeFloatBuffer(std::size_t values);
+
+    float* Data() noexcept { return _values.get(); }
+    const float* Data() const noexcept { return _values.get(); }
+    std::size_t Size() const noexcept { return _size; }
+
+  private:
+    struct Free
+    {
+        void operator()(float* values) const noexcept;
+    };
+    std::unique_ptr<float[], Free> _values;
+    std::size_t _size = 0;
+};
+} // namespace wf
