@@ -4,10 +4,47 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace wf
 {
+namespace
+{
+// Copies values into a chunk straight to memory, around the caches where the processor can: the mix
+// thread never reads them again, and the writer thread reads them on another core, so bringing the
+// chunk's lines into this core's cache first would only double the traffic.
+void CopyPastCaches(float* to, const float* from, std::size_t count) noexcept
+{
+#if defined(__x86_64__)
+    std::size_t i = 0;
+    while (i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15u) != 0)
+    {
+        to[i] = from[i];
+        ++i;
+    }
+    for (; i + 4 <= count; i += 4)
+        _mm_stream_ps(to + i, _mm_loadu_ps(from + i));
+    for (; i < count; ++i)
+        to[i] = from[i];
+#else
+    std::memcpy(to, from, count * sizeof(float));
+#endif
+}
+
+// What was copied past the caches is in memory before the writer is told of it.
+void CopiesInPlace() noexcept
+{
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
+}
+} // namespace
+
 WavWriterThread::WavWriterThread(WavWriter& wav, int channels, int chunkFrames, int chunks)
     : _wav(wav), _channels(std::max(1, channels)),
       _chunkValues(static_cast<std::size_t>(std::max(1, chunkFrames)) * static_cast<std::size_t>(_channels))
@@ -57,8 +94,7 @@ bool WavWriterThread::Write(const float* interleaved, std::int64_t frames)
         if (_filling < 0 || _filled == _chunkValues) HandOver();
         if (_filling < 0) return false; // a write failed: nothing more is taken
         const std::size_t n = std::min(values, _chunkValues - _filled);
-        std::memcpy(Chunk(_filling) + _filled, interleaved,
-                    n * sizeof(float));
+        CopyPastCaches(Chunk(_filling) + _filled, interleaved, n);
         _filled += n;
         interleaved += n;
         values -= n;
@@ -69,6 +105,7 @@ bool WavWriterThread::Write(const float* interleaved, std::int64_t frames)
 void WavWriterThread::HandOver()
 {
     const auto since = std::chrono::steady_clock::now();
+    CopiesInPlace();
     std::unique_lock lock(_mutex);
     QueueFilling();
     _changed.wait(lock, [this] { return Failed() || !_free.empty(); });
@@ -83,6 +120,7 @@ void WavWriterThread::HandOver()
 bool WavWriterThread::Finish()
 {
     const auto since = std::chrono::steady_clock::now();
+    CopiesInPlace();
     std::unique_lock lock(_mutex);
     QueueFilling();
     _changed.wait(lock, [this] { return _full.empty() && !_writing; });
