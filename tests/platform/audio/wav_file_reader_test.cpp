@@ -255,6 +255,22 @@ Bytes Raw(std::initializer_list<T> values)
 
 const std::vector<float> kHalves = {0.0f, 0.5f, -0.5f, -1.0f};
 
+// `count` PCM values of `bits` bits sweeping the whole range: more audio than the reader takes in
+// one read, ending in a part block, so every block's values must land after the last one's.
+FormatCase Sweep(const char* name, int bits, std::size_t count)
+{
+    FormatCase c{name, Fmt(kPcm, 1, 48000, bits), {}, {}};
+    const std::int64_t full = std::int64_t{1} << (bits - 1);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::int64_t v = static_cast<std::int64_t>(i * 7919 % static_cast<std::size_t>(2 * full)) - full;
+        for (int b = 0; b < bits / 8; ++b)
+            c.data.push_back(static_cast<unsigned char>((static_cast<std::uint64_t>(v) >> (8 * b)) & 0xff));
+        c.values.push_back(static_cast<float>(static_cast<double>(v) / static_cast<double>(full)));
+    }
+    return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, WavFormat,
     testing::Values(
@@ -269,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"extensible 24 in 32", FmtExtensible(kPcm, 1, 48000, 32, 24),
                    Le({0, 0x40000000, 0xc0000000, 0x80000000}, 4), kHalves},
         FormatCase{"extensible float", FmtExtensible(kFloat, 1, 48000, 32, 32),
-                   Raw<float>({0.0f, 0.5f, -0.5f, -1.0f}), kHalves}),
+                   Raw<float>({0.0f, 0.5f, -0.5f, -1.0f}), kHalves},
+        Sweep("pcm 16 in many blocks", 16, 100'003), Sweep("pcm 24 in many blocks", 24, 50'001)),
     [](const auto& info) { return test::CaseName(info.param.name); });
 
 TEST(WavFileReader, FloatsBeyondFullScaleAreClampedAndNonNumbersSilencedWithOneLine)
