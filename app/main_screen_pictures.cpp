@@ -150,7 +150,8 @@ void InstallMainScreenLooks(GrooveboxEngine& engine)
         }
     };
     // The lights go out every step: their colour is worked out once.
-    engine.Led_Off.apply = [unlit = Theme::kRaised.brighter(0.15f)](ScreenObject& o) {
+    engine.Led_Off.apply = [unlit = Theme::kRaised.brighter(0.15f)](ScreenObject& o)
+    {
         if (auto* led = AsImage(o))
         {
             led->SetPicture(Picture::None);

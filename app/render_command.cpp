@@ -715,8 +715,7 @@ BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRen
     beat_slots::Save(*store, beat_slots::kFirst, *read.session, "");
     report = RenderSavedBeat(*store, beat_slots::kFirst, options, out);
     // Its thousands of keys would only be taken apart for a process that is ending.
-    if (screensLeftAtExit)
-        static_cast<void>(store.release());
+    if (screensLeftAtExit) static_cast<void>(store.release());
     return report;
 }
 

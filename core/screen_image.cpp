@@ -20,8 +20,7 @@ juce::String LookName(const std::string& name)
 {
     static std::vector<std::pair<std::string, juce::String>> names;
     for (const auto& [known, shared] : names)
-        if (known == name)
-            return shared;
+        if (known == name) return shared;
     return names.emplace_back(name, juce::String(name)).second;
 }
 } // namespace

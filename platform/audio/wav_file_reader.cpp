@@ -329,8 +329,7 @@ std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file, double ma
             audio.values.insert(audio.values.end(), Pcm16Values{in.data()}, Pcm16Values{in.data() + n});
         else
         {
-            if (!converted)
-                converted = std::make_unique_for_overwrite<float[]>(blockBytes / sampleBytes);
+            if (!converted) converted = std::make_unique_for_overwrite<float[]>(blockBytes / sampleBytes);
             Convert(*format, in, converted.get(), repairs);
             audio.values.insert(audio.values.end(), converted.get(), converted.get() + n / sampleBytes);
         }

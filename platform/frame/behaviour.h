@@ -56,10 +56,8 @@ public:
     // was shown, hidden or moved since it last asked.
     bool Active() const
     {
-        if (!_enabled || _destroyed)
-            return false;
-        if (_activeGeneration != detail::hierarchyGeneration)
-            RefreshActive();
+        if (!_enabled || _destroyed) return false;
+        if (_activeGeneration != detail::hierarchyGeneration) RefreshActive();
         return _active;
     }
 

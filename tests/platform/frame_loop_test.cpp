@@ -146,10 +146,12 @@ TEST_F(FrameLoopTest, HiddenObjectsWaitWithStartAndUpdate)
 // one it has.
 class OneHook : public Behaviour
 {
-public:
-    OneHook(Journal& journal, std::string id, bool late) : _journal(journal), _id(std::move(id)), _late(late) {}
+  public:
+    OneHook(Journal& journal, std::string id, bool late) : _journal(journal), _id(std::move(id)), _late(late)
+    {
+    }
 
-protected:
+  protected:
     void Update() override
     {
         if (_late)
@@ -165,7 +167,7 @@ protected:
             Behaviour::LateUpdate();
     }
 
-private:
+  private:
     Journal& _journal;
     std::string _id;
     bool _late;
@@ -181,7 +183,8 @@ TEST_F(FrameLoopTest, ComponentsWithOneHookKeepItEveryFrameInOrder)
     const Journal frame{"early.Update", "full.Update", "late.LateUpdate", "full.LateUpdate"};
     journal.clear();
     loop.RunFrame();
-    EXPECT_EQ(journal, (Journal{"full.Start", "early.Update", "full.Update", "late.LateUpdate", "full.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (Journal{"full.Start", "early.Update", "full.Update", "late.LateUpdate", "full.LateUpdate"}));
     for (int i = 0; i < 3; ++i)
     {
         journal.clear();

@@ -263,7 +263,8 @@ FormatCase Sweep(const char* name, int bits, std::size_t count)
     const std::int64_t full = std::int64_t{1} << (bits - 1);
     for (std::size_t i = 0; i < count; ++i)
     {
-        const std::int64_t v = static_cast<std::int64_t>(i * 7919 % static_cast<std::size_t>(2 * full)) - full;
+        const std::int64_t v =
+            static_cast<std::int64_t>(i * 7919 % static_cast<std::size_t>(2 * full)) - full;
         for (int b = 0; b < bits / 8; ++b)
             c.data.push_back(static_cast<unsigned char>((static_cast<std::uint64_t>(v) >> (8 * b)) & 0xff));
         c.values.push_back(static_cast<float>(static_cast<double>(v) / static_cast<double>(full)));
@@ -274,10 +275,14 @@ FormatCase Sweep(const char* name, int bits, std::size_t count)
 INSTANTIATE_TEST_SUITE_P(
     Formats, WavFormat,
     testing::Values(
-        FormatCase{"pcm 8", Fmt(kPcm, 1, 48000, 8), {128, 192, 64, 0, 255}, {0.0f, 0.5f, -0.5f, -1.0f, 127 / 128.0f}},
+        FormatCase{"pcm 8",
+                   Fmt(kPcm, 1, 48000, 8),
+                   {128, 192, 64, 0, 255},
+                   {0.0f, 0.5f, -0.5f, -1.0f, 127 / 128.0f}},
         FormatCase{"pcm 16", Fmt(kPcm, 1, 48000, 16), Le({0, 0x4000, 0xc000, 0x8000}, 2), kHalves},
         FormatCase{"pcm 24", Fmt(kPcm, 1, 48000, 24), Le({0, 0x400000, 0xc00000, 0x800000}, 3), kHalves},
-        FormatCase{"pcm 32", Fmt(kPcm, 1, 48000, 32), Le({0, 0x40000000, 0xc0000000, 0x80000000}, 4), kHalves},
+        FormatCase{"pcm 32", Fmt(kPcm, 1, 48000, 32), Le({0, 0x40000000, 0xc0000000, 0x80000000}, 4),
+                   kHalves},
         FormatCase{"float 32", Fmt(kFloat, 1, 48000, 32), Raw<float>({0.0f, 0.5f, -0.5f, -1.0f}), kHalves},
         FormatCase{"float 64", Fmt(kFloat, 1, 48000, 64), Raw<double>({0.0, 0.5, -0.5, -1.0}), kHalves},
         FormatCase{"extensible pcm 24", FmtExtensible(kPcm, 1, 48000, 24, 24),
