@@ -149,11 +149,13 @@ void InstallMainScreenLooks(GrooveboxEngine& engine)
             led->SetColour(MainScreenColours::kLedLit);
         }
     };
-    engine.Led_Off.apply = [](ScreenObject& o) {
+    // The lights go out every step: their colour is worked out once.
+    engine.Led_Off.apply = [unlit = Theme::kRaised.brighter(0.15f)](ScreenObject& o)
+    {
         if (auto* led = AsImage(o))
         {
             led->SetPicture(Picture::None);
-            led->SetColour(Theme::kRaised.brighter(0.15f));
+            led->SetColour(unlit);
         }
     };
     engine.LBtn_ON.apply = [](ScreenObject& o) { ColourTransport(o, true); };

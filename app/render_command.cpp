@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -710,9 +711,12 @@ BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRen
         return report;
     }
     // The beat plays from a slot of a store of its own, loaded as any saved beat is.
-    MemoryPreferenceStore store;
-    beat_slots::Save(store, beat_slots::kFirst, *read.session, "");
-    return RenderSavedBeat(store, beat_slots::kFirst, options, out);
+    auto store = std::make_unique<MemoryPreferenceStore>();
+    beat_slots::Save(*store, beat_slots::kFirst, *read.session, "");
+    report = RenderSavedBeat(*store, beat_slots::kFirst, options, out);
+    // Its thousands of keys would only be taken apart for a process that is ending.
+    if (screensLeftAtExit) static_cast<void>(store.release());
+    return report;
 }
 
 RenderThreading ChooseRenderThreading(int threads)

@@ -5,12 +5,25 @@
 #include "platform/juce_pch.h"
 #include "platform/screen/image_view.h"
 
+#include <utility>
+#include <vector>
+
 namespace wf
 {
 namespace
 {
 const juce::Identifier kShownImage{"wfShownImage"};
+
+// A look's name as the string the property holds, made once per look: the lights show another look
+// every step, and a shared string costs no allocation.
+juce::String LookName(const std::string& name)
+{
+    static std::vector<std::pair<std::string, juce::String>> names;
+    for (const auto& [known, shared] : names)
+        if (known == name) return shared;
+    return names.emplace_back(name, juce::String(name)).second;
 }
+} // namespace
 
 void ShowImage(ScreenObject* object, const ScreenImage& image)
 {
@@ -18,11 +31,7 @@ void ShowImage(ScreenObject* object, const ScreenImage& image)
         return;
     if (image.apply)
         image.apply(*object);
-    // The lights show a look every step: the name is written (a string made) only when it changes.
-    juce::NamedValueSet& properties = object->getProperties();
-    if (const juce::var* shown = properties.getVarPointer(kShownImage);
-        shown == nullptr || !shown->isString() || shown->toString() != image.name.c_str())
-        properties.set(kShownImage, juce::String(image.name));
+    object->getProperties().set(kShownImage, LookName(image.name));
 }
 
 std::string ShownImage(const ScreenObject& object)

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <sys/stat.h>
@@ -170,19 +172,37 @@ struct Repairs
     }
 };
 
-// Converts whole samples of one format to floats.
+// The bank's own format, 16-bit PCM, read as float values straight into the vector that keeps them.
+struct Pcm16Values
+{
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = float;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const float*;
+    using reference = float;
+
+    const std::uint8_t* at;
+    float operator*() const { return static_cast<float>(static_cast<std::int16_t>(U16(at))) / 32768.0f; }
+    Pcm16Values& operator++()
+    {
+        at += 2;
+        return *this;
+    }
+    Pcm16Values operator++(int)
+    {
+        Pcm16Values was = *this;
+        at += 2;
+        return was;
+    }
+    bool operator==(const Pcm16Values& other) const { return at == other.at; }
+};
+
+// Converts whole samples of one format to floats (the bank's own format reads through Pcm16Values).
 void Convert(const Format& f, std::span<const std::uint8_t> in, float* out, Repairs& repairs)
 {
     const int bytes = f.bits / 8;
     const std::size_t count = in.size() / static_cast<std::size_t>(bytes);
     const std::uint8_t* p = in.data();
-    if (f.tag == kPcm && bytes == 2)
-    {
-        // The bank's own format, in a loop of its own that the compiler makes vector code of.
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = static_cast<float>(static_cast<std::int16_t>(U16(p + 2 * i))) / 32768.0f;
-        return;
-    }
     for (std::size_t i = 0; i < count; ++i, p += bytes)
     {
         if (f.tag == kFloat)
@@ -290,18 +310,29 @@ std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file, double ma
     WavAudio audio;
     audio.channels = channels;
     audio.sampleRate = format->rate;
-    audio.values.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(kReadBytes / frameBytes * frameBytes));
+    // The values are written once, where they stay: appended a block at a time to a vector sized once,
+    // never filled with zeros first (the bank's format converted on the way in).
+    audio.values.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    const auto blockBytes = static_cast<std::size_t>(kReadBytes / frameBytes * frameBytes);
+    const auto sampleBytes = static_cast<std::size_t>(format->bits / 8);
+    const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(blockBytes);
+    std::unique_ptr<float[]> converted; // the other formats' values, a block at a time
     Repairs repairs;
     const std::uint64_t total = frames * frameBytes;
-    const auto sampleBytes = static_cast<std::uint64_t>(format->bits / 8);
     for (std::uint64_t done = 0; done < total;)
     {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), total - done));
-        const auto in = std::span(block).first(n);
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes, total - done));
+        const auto in = std::span(block.get(), n);
         if (!bytes.Read(dataOffset + done, in))
             return Reject(file, "its audio data could not be read");
-        Convert(*format, in, audio.values.data() + done / sampleBytes, repairs);
+        if (format->tag == kPcm && sampleBytes == 2)
+            audio.values.insert(audio.values.end(), Pcm16Values{in.data()}, Pcm16Values{in.data() + n});
+        else
+        {
+            if (!converted) converted = std::make_unique_for_overwrite<float[]>(blockBytes / sampleBytes);
+            Convert(*format, in, converted.get(), repairs);
+            audio.values.insert(audio.values.end(), converted.get(), converted.get() + n / sampleBytes);
+        }
         done += n;
     }
     // A damaged or hostile float file may carry huge values or NaN; they would poison the whole mix.

@@ -14,23 +14,18 @@ const FrameTime& Behaviour::Time() const
     return _loop != nullptr ? _loop->Time() : none;
 }
 
-bool Behaviour::Active() const
+void Behaviour::RefreshActive() const
 {
-    if (!_enabled || _destroyed || _owner == nullptr)
-        return false;
     // Nothing is shown, hidden or moved between most frames: the walk up the parents is done again
     // only when something was.
-    if (const std::uint64_t generation = ScreenObject::HierarchyGeneration(); _shownGeneration != generation)
-    {
-        _shown = _owner->ShownInHierarchy();
-        _shownGeneration = generation;
-    }
-    return _shown || UpdatesWhenHidden();
+    _active = _owner != nullptr && (_owner->ShownInHierarchy() || UpdatesWhenHidden());
+    _activeGeneration = detail::hierarchyGeneration;
 }
 
 void Behaviour::Attach(ScreenObject& owner, FrameLoop* loop)
 {
     _owner = &owner;
+    _activeGeneration = 0;
     _loop = loop;
     if (_loop != nullptr)
         _loop->Register(*this);

@@ -27,6 +27,12 @@ namespace wf
 class FrameLoop;
 class ScreenObject;
 
+namespace detail
+{
+// Moves on whenever any screen object is shown or hidden or changes parent (ScreenObject moves it).
+inline std::uint64_t hierarchyGeneration = 1;
+} // namespace detail
+
 class Behaviour
 {
 public:
@@ -46,7 +52,14 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
     // True while the component gets Update: enabled, not removed, and its object shown in the hierarchy.
-    bool Active() const;
+    // Asked for every component three times a frame: it looks up the parents again only when an object
+    // was shown, hidden or moved since it last asked.
+    bool Active() const
+    {
+        if (!_enabled || _destroyed) return false;
+        if (_activeGeneration != detail::hierarchyGeneration) RefreshActive();
+        return _active;
+    }
 
     // Starts a routine owned by this component; it runs at once up to its first co_await.
     RoutineHandle StartRoutine(Routine routine);
@@ -73,12 +86,15 @@ public:
 
 protected:
     // True for components that must keep running while their object is hidden (an animator
-    // that shows its own panel again).
+    // that shows its own panel again). A fixed property of the component: asked again only when
+    // something was shown, hidden or moved.
     virtual bool UpdatesWhenHidden() const { return false; }
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component without Update or LateUpdate of its own is called once: from then on the frame
+    // loop passes it by (a derived hook must not call these).
+    virtual void Update() { _hasUpdate = false; }
+    virtual void LateUpdate() { _hasLateUpdate = false; }
     virtual void OnDestroy() {}
 
 private:
@@ -87,6 +103,8 @@ private:
 
     void Attach(ScreenObject& owner, FrameLoop* loop);
     void Detach();
+    // Asks the owner whether it is shown in the hierarchy and remembers the answer.
+    void RefreshActive() const;
 
     ScreenObject* _owner = nullptr;
     FrameLoop* _loop = nullptr;
@@ -94,9 +112,12 @@ private:
     bool _started = false;
     bool _destroyed = false;
     bool _onDestroyCalled = false;
+    bool _hasUpdate = true;     // false once the base Update ran: nothing to call each frame
+    bool _hasLateUpdate = true; // the same for LateUpdate
     std::size_t _loopIndex = 0; // place in the loop's list, kept by the loop
-    // What the owner's ShownInHierarchy said at a hierarchy generation (0: never asked).
-    mutable std::uint64_t _shownGeneration = 0;
-    mutable bool _shown = false;
+    // Whether the owner was shown in the hierarchy (or the component updates hidden) at a hierarchy
+    // generation (0: never asked).
+    mutable std::uint64_t _activeGeneration = 0;
+    mutable bool _active = false;
 };
 } // namespace wf

@@ -97,7 +97,7 @@ void FrameLoop::RunFrame()
             b->Start();
         }
     for (std::size_t i = 0; i < count; ++i)
-        if (Behaviour* b = _behaviours[i]; b != nullptr && b->_started && b->Active())
+        if (Behaviour* b = _behaviours[i]; b != nullptr && b->_hasUpdate && b->_started && b->Active())
             b->Update();
 
     _phase = Phase::Routines;
@@ -106,7 +106,7 @@ void FrameLoop::RunFrame()
 
     _phase = Phase::LateUpdate;
     for (std::size_t i = 0; i < count; ++i)
-        if (Behaviour* b = _behaviours[i]; b != nullptr && b->_started && b->Active())
+        if (Behaviour* b = _behaviours[i]; b != nullptr && b->_hasLateUpdate && b->_started && b->Active())
             b->LateUpdate();
 
     _phase = Phase::EndOfFrame;

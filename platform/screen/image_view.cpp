@@ -26,8 +26,11 @@ void ImageView::SetImage(juce::Image image)
 
 void ImageView::SetPicture(Picture picture)
 {
-    _picture = picture;
-    repaint();
+    if (picture != _picture)
+    {
+        _picture = picture;
+        repaint();
+    }
 }
 
 void ImageView::SetCornerRadius(float radius)

@@ -113,7 +113,7 @@ void ScreenObject::LayoutChildren()
     ArrangeChildren();
 }
 
-void ScreenObject::visibilityChanged() { ++_hierarchyGeneration; }
+void ScreenObject::visibilityChanged() { ++detail::hierarchyGeneration; }
 
 void ScreenObject::resized()
 {
@@ -169,7 +169,7 @@ ScreenObject& ScreenObject::AdoptChild(std::unique_ptr<ScreenObject> child, int 
     const int at = (index < 0 || index > count) ? count : index;
     ScreenObject& ref = *child;
     ref._parent = this;
-    ++_hierarchyGeneration;
+    ++detail::hierarchyGeneration;
     ref.ApplyLayout(ChildHost().getLocalBounds());
     _children.insert(_children.begin() + at, std::move(child));
     // JUCE's child order is the drawing order; keep it the same as ours.
@@ -188,7 +188,7 @@ std::unique_ptr<ScreenObject> ScreenObject::DetachChild(ScreenObject& child)
     if (auto* host = owned->getParentComponent())
         host->removeChildComponent(owned.get());
     owned->_parent = nullptr;
-    ++_hierarchyGeneration;
+    ++detail::hierarchyGeneration;
     return owned;
 }
 
@@ -210,7 +210,7 @@ void ScreenObject::RemoveAllChildren()
             host->removeChildComponent(child.get());
         child->_parent = nullptr;
     }
-    ++_hierarchyGeneration;
+    ++detail::hierarchyGeneration;
     for (auto& child : children)
         child.reset();
 }

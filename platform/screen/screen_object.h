@@ -46,7 +46,7 @@ public:
     bool ShownInHierarchy() const;
     // Moves on whenever any screen object is shown or hidden or changes parent, so a component can
     // keep what ShownInHierarchy said while it has not moved (the frame loop asks three times a frame).
-    static std::uint64_t HierarchyGeneration() { return _hierarchyGeneration; }
+    static std::uint64_t HierarchyGeneration() { return detail::hierarchyGeneration; }
 
     // Anchors (fractions of the parent) and offsets (design pixels) of each edge.
     void SetAnchors(float minX, float minY, float maxX, float maxY);
@@ -238,6 +238,5 @@ private:
     float _scaleX = 1, _scaleY = 1, _rotation = 0, _shiftX = 0, _shiftY = 0;
     std::vector<std::unique_ptr<ScreenObject>> _children;
     std::vector<std::unique_ptr<Behaviour>> _components;
-    static inline std::uint64_t _hierarchyGeneration = 1;
 };
 } // namespace wf

@@ -142,6 +142,65 @@ TEST_F(FrameLoopTest, HiddenObjectsWaitWithStartAndUpdate)
     EXPECT_EQ(journal, (Journal{"button.Start", "button.Update", "button.LateUpdate"}));
 }
 
+// A component with only one of the per-frame hooks: the loop passes by the one it lacks, never the
+// one it has.
+class OneHook : public Behaviour
+{
+  public:
+    OneHook(Journal& journal, std::string id, bool late) : _journal(journal), _id(std::move(id)), _late(late)
+    {
+    }
+
+  protected:
+    void Update() override
+    {
+        if (_late)
+            Behaviour::Update(); // what a component without an Update of its own does
+        else
+            _journal.push_back(_id + ".Update");
+    }
+    void LateUpdate() override
+    {
+        if (_late)
+            _journal.push_back(_id + ".LateUpdate");
+        else
+            Behaviour::LateUpdate();
+    }
+
+  private:
+    Journal& _journal;
+    std::string _id;
+    bool _late;
+};
+
+TEST_F(FrameLoopTest, ComponentsWithOneHookKeepItEveryFrameInOrder)
+{
+    ScreenObject& panel = root.AddChild("panel");
+    panel.AddComponent<OneHook>(journal, "early", false);
+    root.AddChild("plain").AddComponent<Behaviour>();
+    panel.AddComponent<OneHook>(journal, "late", true);
+    root.AddChild("full").AddComponent<Recorder>(journal, "full");
+    const Journal frame{"early.Update", "full.Update", "late.LateUpdate", "full.LateUpdate"};
+    journal.clear();
+    loop.RunFrame();
+    EXPECT_EQ(journal,
+              (Journal{"full.Start", "early.Update", "full.Update", "late.LateUpdate", "full.LateUpdate"}));
+    for (int i = 0; i < 3; ++i)
+    {
+        journal.clear();
+        loop.RunFrame();
+        EXPECT_EQ(journal, frame) << "frame " << i;
+    }
+    panel.SetShown(false);
+    journal.clear();
+    loop.RunFrame();
+    EXPECT_EQ(journal, (Journal{"full.Update", "full.LateUpdate"}));
+    panel.SetShown(true);
+    journal.clear();
+    loop.RunFrame();
+    EXPECT_EQ(journal, frame);
+}
+
 // Ways an object leaves the shown hierarchy (and comes back) from inside another component's Update.
 struct HideCase
 {

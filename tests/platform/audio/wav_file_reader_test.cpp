@@ -255,13 +255,34 @@ Bytes Raw(std::initializer_list<T> values)
 
 const std::vector<float> kHalves = {0.0f, 0.5f, -0.5f, -1.0f};
 
+// `count` PCM values of `bits` bits sweeping the whole range: more audio than the reader takes in
+// one read, ending in a part block, so every block's values must land after the last one's.
+FormatCase Sweep(const char* name, int bits, std::size_t count)
+{
+    FormatCase c{name, Fmt(kPcm, 1, 48000, bits), {}, {}};
+    const std::int64_t full = std::int64_t{1} << (bits - 1);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::int64_t v =
+            static_cast<std::int64_t>(i * 7919 % static_cast<std::size_t>(2 * full)) - full;
+        for (int b = 0; b < bits / 8; ++b)
+            c.data.push_back(static_cast<unsigned char>((static_cast<std::uint64_t>(v) >> (8 * b)) & 0xff));
+        c.values.push_back(static_cast<float>(static_cast<double>(v) / static_cast<double>(full)));
+    }
+    return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, WavFormat,
     testing::Values(
-        FormatCase{"pcm 8", Fmt(kPcm, 1, 48000, 8), {128, 192, 64, 0, 255}, {0.0f, 0.5f, -0.5f, -1.0f, 127 / 128.0f}},
+        FormatCase{"pcm 8",
+                   Fmt(kPcm, 1, 48000, 8),
+                   {128, 192, 64, 0, 255},
+                   {0.0f, 0.5f, -0.5f, -1.0f, 127 / 128.0f}},
         FormatCase{"pcm 16", Fmt(kPcm, 1, 48000, 16), Le({0, 0x4000, 0xc000, 0x8000}, 2), kHalves},
         FormatCase{"pcm 24", Fmt(kPcm, 1, 48000, 24), Le({0, 0x400000, 0xc00000, 0x800000}, 3), kHalves},
-        FormatCase{"pcm 32", Fmt(kPcm, 1, 48000, 32), Le({0, 0x40000000, 0xc0000000, 0x80000000}, 4), kHalves},
+        FormatCase{"pcm 32", Fmt(kPcm, 1, 48000, 32), Le({0, 0x40000000, 0xc0000000, 0x80000000}, 4),
+                   kHalves},
         FormatCase{"float 32", Fmt(kFloat, 1, 48000, 32), Raw<float>({0.0f, 0.5f, -0.5f, -1.0f}), kHalves},
         FormatCase{"float 64", Fmt(kFloat, 1, 48000, 64), Raw<double>({0.0, 0.5, -0.5, -1.0}), kHalves},
         FormatCase{"extensible pcm 24", FmtExtensible(kPcm, 1, 48000, 24, 24),
@@ -269,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"extensible 24 in 32", FmtExtensible(kPcm, 1, 48000, 32, 24),
                    Le({0, 0x40000000, 0xc0000000, 0x80000000}, 4), kHalves},
         FormatCase{"extensible float", FmtExtensible(kFloat, 1, 48000, 32, 32),
-                   Raw<float>({0.0f, 0.5f, -0.5f, -1.0f}), kHalves}),
+                   Raw<float>({0.0f, 0.5f, -0.5f, -1.0f}), kHalves},
+        Sweep("pcm 16 in many blocks", 16, 100'003), Sweep("pcm 24 in many blocks", 24, 50'001)),
     [](const auto& info) { return test::CaseName(info.param.name); });
 
 TEST(WavFileReader, FloatsBeyondFullScaleAreClampedAndNonNumbersSilencedWithOneLine)
