@@ -116,6 +116,9 @@ public:
     void initialise(const juce::String&) override
     {
         Log::Info("Wubforge " WUBFORGE_VERSION " starting");
+        // JUCE's desktop runs a settings program and closes the pipe it read twice: made before any
+        // other thread starts, the second close cannot take a file another thread has just opened.
+        juce::Desktop::getInstance();
         _signals = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
         // Sound first: clips are converted to the output's rate when they load.
         OpenAppAudio(AppCommandLine().audioDriver);

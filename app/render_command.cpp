@@ -122,31 +122,15 @@ bool AnyRowSounds(const MainScreenParts& parts)
     return false;
 }
 
-// JUCE makes its desktop when the first screen object needs it, and on Linux that waits for a settings
-// program it runs to learn the desktop's theme (5 to 10 ms). The command has it made on a thread of its
-// own while the render reads its beat, opens its file and loads its first sounds, none of which touches
-// a component.
-class DesktopMaker
+// JUCE makes its desktop when the first screen object needs it, and on Linux that runs a settings
+// program to learn the desktop's theme and closes the pipe it read it from twice. A file opened on
+// another thread in between would lose its descriptor to the second close (a sound that will not
+// load, a render file whose writes fail), so the command makes the desktop first, before any other
+// thread starts or any file is opened.
+void MakeDesktopBeforeAnyFile()
 {
-  public:
-    // The command's thread, before any component exists.
-    static void Start()
-    {
-        Thread() = std::thread([] { juce::Desktop::getInstance(); });
-    }
-    // Before the first component is made: waits for the desktop if it is being made, else nothing.
-    static void Wait()
-    {
-        if (Thread().joinable()) Thread().join();
-    }
-
-  private:
-    static std::thread& Thread()
-    {
-        static std::thread maker;
-        return maker;
-    }
-};
+    juce::Desktop::getInstance();
+}
 
 // Set by the command, whose process ends as soon as its render is done: a render then leaves its screen
 // standing for the process's end rather than taking it apart, which would only give memory back.
@@ -154,7 +138,7 @@ bool screensLeftAtExit = false;
 
 // The real main screen without a window, over its own final mix (with the app's limiter), offline
 // device and manual frame loop; the renders play it. Its first sounds load before its first screen
-// object is made, while the desktop may still be in the making.
+// object is made.
 struct OfflineMainScreen
 {
     OfflineMainScreen(PreferenceStore& store, int blockFrames)
@@ -163,7 +147,6 @@ struct OfflineMainScreen
           firstSounds(LoadFirstRowSounds(mixer.SampleRate(), mixer.Channels()))
     {
         mixer.SetLimiterEnabled(true); // the same final mix the app plays
-        DesktopMaker::Wait();
         stage = std::make_unique<ScreenObject>("Stage");
         stage->setBounds(0, 0, Theme::kDesignWidth, Theme::kDesignHeight);
         MainScreenContext context;
@@ -748,7 +731,7 @@ int RunRenderCommand(const CommandLine::Render& options)
     int code = 0;
     // Never shut down: the process ends below, once the file is in place and everything is said.
     juce::ScopedJuceInitialiser_GUI juce;
-    DesktopMaker::Start();
+    MakeDesktopBeforeAnyFile();
     screensLeftAtExit = true;
     times.start = SecondsSince(kProcessStarted);
     if (options.demo)
@@ -766,10 +749,6 @@ int RunRenderCommand(const CommandLine::Render& options)
     }
     else
         code = RunBeatRender(options, times);
-    {
-        PhaseTimer waiting(times.exit);
-        DesktopMaker::Wait(); // a render that failed early may not have needed it
-    }
     if (options.times) PrintTimes(times, SecondsSince(kProcessStarted));
     // Taking the screens, JUCE and the program's statics apart would only give memory back to a
     // process that is ending: the log has written every line already, so only stdio is flushed.
