@@ -48,6 +48,9 @@ bool EffectChain::Process(float* interleaved, int frames, int channels, bool sou
     // touches the processor's mode): each unit's own guard then finds it on and leaves it be.
     std::optional<NoDenormals> noDenormals;
     for (int i = 0; i < _count; ++i)
+        if (const auto& unit = *_units[static_cast<std::size_t>(i)]; unit.IsEnabled())
+            unit.FetchAhead(frames);
+    for (int i = 0; i < _count; ++i)
     {
         auto& unit = *_units[static_cast<std::size_t>(i)];
         // Silence into a unit with nothing left to give: silence out, at no cost.

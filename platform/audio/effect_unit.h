@@ -9,7 +9,7 @@ namespace wf
 {
 class EffectUnit
 {
-public:
+  public:
     virtual ~EffectUnit() = default;
 
     // UI thread, never while the unit processes: sizes the unit for this format. The only place a unit
@@ -42,11 +42,16 @@ public:
         next.Process(interleaved, frames, channels);
     }
 
+    // Audio thread, at the start of the chain's block, before any unit of it runs: asks the processor
+    // to start bringing in the memory this unit's coming block reads, so that it arrives while the
+    // units before this one work. The default: nothing to fetch.
+    virtual void FetchAhead(int frames) const noexcept { (void)frames; }
+
     // Any thread: the switch; a disabled unit passes the signal through untouched.
     void SetEnabled(bool enabled) noexcept { _enabled.store(enabled, std::memory_order_relaxed); }
     bool IsEnabled() const noexcept { return _enabled.load(std::memory_order_relaxed); }
 
-private:
+  private:
     std::atomic<bool> _enabled{false};
 };
 } // namespace wf

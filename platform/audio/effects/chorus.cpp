@@ -120,9 +120,17 @@ void ReadPairs(const StereoRead& r, int from, int to) noexcept
 
 #if defined(__x86_64__) || defined(__i386__)
 // Frames [0, to) (a multiple of four) the same way, four frames a vector, the line's values fetched
-// eight at a time.
+// eight at a time. `Gliding` as in StereoRead; `Clamped` false when no delay of the block can reach
+// the limits, so holding it inside them would change nothing.
+template <bool Gliding, bool Clamped>
 __attribute__((target("avx2,fma"))) void ReadQuads(const StereoRead& r, int to) noexcept
 {
+    // The read's fields in registers: the block's stores might otherwise be taken to change them.
+    float* const io = r.interleaved;
+    const float* const values = r.values;
+    const float* const sway = r.sway;
+    const float* const bases = r.base;
+    const float* const swings = r.swing;
     const __m256 lowest = _mm256_set1_ps(r.lowest), highest = _mm256_set1_ps(r.highest);
     const __m256 dry = _mm256_set1_ps(kDryMix), wet = _mm256_set1_ps(kWetMix), four = _mm256_set1_ps(4.0f);
     const __m256i lane = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
@@ -130,49 +138,51 @@ __attribute__((target("avx2,fma"))) void ReadQuads(const StereoRead& r, int to) 
     const __m256i firstPair = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
     const __m256i steps = pairs;
     const __m256i masks = _mm256_set1_epi32(r.mask);
+    const __m256i none = _mm256_setzero_si256();
     const __m256i here = _mm256_set1_epi32(r.now), before = _mm256_set1_epi32(r.now - 1);
     const auto n = static_cast<float>(r.frames);
     __m256 ahead = _mm256_setr_ps(n, n, n - 1.0f, n - 1.0f, n - 2.0f, n - 2.0f, n - 3.0f, n - 3.0f);
-    __m256 base = _mm256_set1_ps(r.base[0]), swing = _mm256_set1_ps(r.swing[0]);
+    __m256 base = _mm256_set1_ps(bases[0]), swing = _mm256_set1_ps(swings[0]);
     for (int f = 0; f < to; f += 4, ahead = _mm256_sub_ps(ahead, four))
     {
-        if (r.gliding)
+        if constexpr (Gliding)
         {
-            base = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_loadu_ps(r.base + f)), pairs);
-            swing = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_loadu_ps(r.swing + f)), pairs);
+            base = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_loadu_ps(bases + f)), pairs);
+            swing = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_loadu_ps(swings + f)), pairs);
         }
-        __m256 delay = _mm256_fmadd_ps(swing, _mm256_loadu_ps(r.sway + 2 * f), base);
-        delay = _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(delay, lowest), highest), ahead);
+        __m256 delay = _mm256_fmadd_ps(swing, _mm256_loadu_ps(sway + 2 * f), base);
+        if constexpr (Clamped) delay = _mm256_min_ps(_mm256_max_ps(delay, lowest), highest);
+        delay = _mm256_add_ps(delay, ahead);
         const __m256i whole = _mm256_cvttps_epi32(delay);
         const __m256 fraction = _mm256_sub_ps(delay, _mm256_cvtepi32_ps(whole));
-        // The newer frame each value reads (the older is the one before it). While a channel's delay
-        // keeps its whole part over the four frames, they read four frames in a row: two loads of
+        // The newer frame each value reads (the older is the one before it). While each channel's
+        // four frames lie one after the other in the ring, past its first slot, they are two loads of
         // four stereo frames each, a channel's values from each, rather than eight values fetched one
         // by one.
-        const __m256i slots = _mm256_sub_epi32(here, whole);
-        const __m256i inRow = _mm256_add_epi32(_mm256_permutevar8x32_epi32(slots, firstPair), steps);
-        const __m256i newest = _mm256_and_si256(slots, masks);
-        const int left = _mm256_cvtsi256_si32(newest);
-        const int right = _mm_extract_epi32(_mm256_castsi256_si128(newest), 1);
+        const __m256i newest = _mm256_and_si256(_mm256_sub_epi32(here, whole), masks);
+        const __m256i inRow = _mm256_add_epi32(_mm256_permutevar8x32_epi32(newest, firstPair), steps);
+        const __m256i together =
+            _mm256_and_si256(_mm256_cmpeq_epi32(newest, inRow), _mm256_cmpgt_epi32(newest, none));
         __m256 a, b;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(slots, inRow)) == -1 && std::min(left, right) >= 1 &&
-            std::max(left, right) + 3 <= r.mask)
+        if (_mm256_movemask_epi8(together) == -1)
         {
-            a = _mm256_blend_ps(_mm256_loadu_ps(r.values + 2 * left), _mm256_loadu_ps(r.values + 2 * right),
+            const int left = _mm256_cvtsi256_si32(newest);
+            const int right = _mm_extract_epi32(_mm256_castsi256_si128(newest), 1);
+            a = _mm256_blend_ps(_mm256_loadu_ps(values + 2 * left), _mm256_loadu_ps(values + 2 * right),
                                 0xaa);
-            b = _mm256_blend_ps(_mm256_loadu_ps(r.values + 2 * (left - 1)),
-                                _mm256_loadu_ps(r.values + 2 * (right - 1)), 0xaa);
+            b = _mm256_blend_ps(_mm256_loadu_ps(values + 2 * (left - 1)),
+                                _mm256_loadu_ps(values + 2 * (right - 1)), 0xaa);
         }
         else
         {
             const __m256i newer = _mm256_or_si256(_mm256_slli_epi32(newest, 1), lane);
             const __m256i older = _mm256_or_si256(
                 _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(before, whole), masks), 1), lane);
-            a = _mm256_i32gather_ps(r.values, newer, 4);
-            b = _mm256_i32gather_ps(r.values, older, 4);
+            a = _mm256_i32gather_ps(values, newer, 4);
+            b = _mm256_i32gather_ps(values, older, 4);
         }
         const __m256 copy = _mm256_fmadd_ps(_mm256_sub_ps(b, a), fraction, a);
-        float* at = r.interleaved + 2 * f;
+        float* at = io + 2 * f;
         _mm256_storeu_ps(at, _mm256_fmadd_ps(dry, _mm256_loadu_ps(at), _mm256_mul_ps(wet, copy)));
     }
 }
@@ -319,7 +329,14 @@ void Chorus::State::ReadStereo(float* interleaved, int frames, bool gliding) noe
     if (HasAvx2Fma())
     {
         f = frames / 4 * 4;
-        ReadQuads(r, f);
+        // Steady, the delays stay within base ± swing (a hair more for the sway's rounding).
+        const float reach = std::abs(r.swing[0]) * 1.001f;
+        if (gliding)
+            ReadQuads<true, true>(r, f);
+        else if (r.base[0] - reach >= r.lowest && r.base[0] + reach <= r.highest)
+            ReadQuads<false, false>(r, f);
+        else
+            ReadQuads<false, true>(r, f);
     }
 #endif
     const int pairs = f + (frames - f) / 2 * 2;
@@ -450,11 +467,6 @@ void Chorus::Process(float* interleaved, int frames, int channels) noexcept
         s.ReadStereo(interleaved, frames, gliding);
     else
         s.ReadChannels(interleaved, frames);
-    // The next block's stretch of the line, read and written, fetched while the other voices run.
-    const int sway = static_cast<int>(s.delay.getTargetValue() * s.depth.getTargetValue()) + 2;
-    const int farthest = std::min(static_cast<int>(s.delay.getTargetValue()) + sway, s.line->Capacity());
-    s.line->PrefetchPast(farthest, std::min(farthest, frames + 2 * sway));
-    s.line->PrefetchNext(frames);
 }
 
 void Chorus::State::ReadChannels(float* interleaved, int frames) noexcept

@@ -217,13 +217,6 @@ class DelayBuffer
         _position += count;
     }
 
-    // Audio thread: asks the processor to bring into its cache ahead of time the `count` frames from
-    // the one `delay` frames before the current frame on (to be read), or the next `count` frames (to
-    // be written). A stretch of line far from the last one touched lives in main memory; fetched while
-    // other voices run, it is at hand when this one's next block comes.
-    void PrefetchPast(int delay, int count) const noexcept { Fetch(_position - delay, count, false); }
-    void PrefetchNext(int count) const noexcept { Fetch(_position, count, true); }
-
     // Audio thread, for a run over several rings of one size that move on together: the values, one
     // less than the ring's length, and where the current frame is.
     const float* Values() const noexcept { return _values; }
@@ -261,23 +254,6 @@ class DelayBuffer
     {
         if (!HoldsSound()) _soundFrom = _position;
         _soundUntil = _position + count;
-    }
-    // The hint behind PrefetchPast and PrefetchNext: a cache line at a time.
-    void Fetch(std::int64_t from, int frames, bool write) const noexcept
-    {
-        constexpr std::size_t kLine = 64 / sizeof(float);
-        const std::size_t first = Slot(from) * _width;
-        const std::size_t values = static_cast<std::size_t>(frames) * _width;
-        const std::size_t ring = (_mask + 1) * _width;
-        for (std::size_t i = 0; i < values; i += kLine)
-        {
-            const std::size_t index = first + i; // a stretch may run on past the end of the ring
-            const float* at = _values + (index < ring ? index : index - ring);
-            if (write)
-                __builtin_prefetch(at, 1, 3);
-            else
-                __builtin_prefetch(at, 0, 3);
-        }
     }
     // Calls visit(slot, count) for the up to two stretches of the ring holding the `count` frames
     // (at most a ring) from position `from` on.

@@ -202,7 +202,11 @@ void Echo::Process(float* interleaved, int frames, int channels) noexcept
             s.RunGliding(interleaved, done, to);
         done = to;
     }
-    if (s.line.HoldsSound()) s.line.Prefetch(s.delayFrames, frames);
+}
+
+void Echo::FetchAhead(int frames) const noexcept
+{
+    if (_state && _state->line.HoldsSound()) _state->line.Prefetch(_state->delayFrames, frames);
 }
 
 void Echo::State::RunSteady(float* interleaved, int from, int to) noexcept

@@ -41,6 +41,8 @@ class Echo final : public EffectUnit
     // took within its two seconds, down to 160 dB below full scale), a glide or crossfade under way,
     // or a new value not yet taken up.
     bool Rings() const noexcept override;
+    // Audio thread: the stretch of the line the coming block repeats.
+    void FetchAhead(int frames) const noexcept override;
 
   private:
     struct State;

@@ -20,6 +20,15 @@
 
 namespace wf
 {
+// Asks the processor to bring the cache line holding `at` into its cache, to be read and written.
+// The empty volatile statement is the point: a function whose only work is such hints looks to GCC
+// like one without effects, and a call to it would be dropped.
+inline void FetchLine(float* at) noexcept
+{
+    __builtin_prefetch(at, 1, 3);
+    asm volatile("" : : "r"(at));
+}
+
 class EchoLine
 {
   public:
@@ -155,7 +164,7 @@ class EchoLine
         _position += count;
     }
     // Audio thread: asks the processor to bring into its cache the `count` frames from the one `delay`
-    // frames before the current one on, to be read and written by the next block.
+    // frames before the current one on, to be read and written by the coming block.
     void Prefetch(int delay, int count) const noexcept
     {
         constexpr std::size_t kLine = 64 / sizeof(float);
@@ -165,7 +174,7 @@ class EchoLine
         for (std::size_t i = 0; i < values; i += kLine)
         {
             const std::size_t index = first + i;
-            __builtin_prefetch(_values + (index < ring ? index : index - ring), 1, 3);
+            FetchLine(_values + (index < ring ? index : index - ring));
         }
     }
 

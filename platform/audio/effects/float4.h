@@ -10,6 +10,11 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include "platform/audio/cpu_features.h"
+
+#include <immintrin.h>
+#endif
 
 namespace wf
 {
@@ -70,11 +75,37 @@ inline float SumOf4(Float4 v) noexcept
     return (v[0] + v[1]) + (v[2] + v[3]);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The first `count` values (a multiple of eight) of CopyLoudest, eight at a time; the loudest of them
+// is returned.
+__attribute__((target("avx2"))) inline float CopyLoudestWide(const float* from, float* to, int count) noexcept
+{
+    const __m256 size = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    __m256 most = _mm256_setzero_ps();
+    for (int i = 0; i < count; i += 8)
+    {
+        const __m256 v = _mm256_loadu_ps(from + i);
+        _mm256_storeu_ps(to + i, v);
+        most = _mm256_max_ps(most, _mm256_and_ps(v, size));
+    }
+    const __m128 half = _mm_max_ps(_mm256_castps256_ps128(most), _mm256_extractf128_ps(most, 1));
+    const __m128 quarter = _mm_max_ps(half, _mm_movehl_ps(half, half));
+    return _mm_cvtss_f32(_mm_max_ss(quarter, _mm_shuffle_ps(quarter, quarter, 1)));
+}
+#endif
+
 // Copies `count` values and returns the loudest of them (its size).
 inline float CopyLoudest(const float* from, float* to, int count) noexcept
 {
     Float4 loudest{};
     int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (count >= 8 && HasAvx2())
+    {
+        i = count / 8 * 8;
+        loudest = Splat4(CopyLoudestWide(from, to, i));
+    }
+#endif
     for (; i + 4 <= count; i += 4)
     {
         const Float4 v = Load4(from + i);

@@ -306,19 +306,13 @@ void RunPairs(float* interleaved, int runs, const SteadyRun<2>& w, float* p, flo
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Frame i of a run of eight stereo frames, both channels, in every frame's place of x[i].
+// Frame i of a run of eight stereo frames, both channels, in every frame's place of x[i]. Broadcast
+// straight from memory, which costs the load unit alone and leaves the vector units to the sums.
 __attribute__((target("avx2,fma"))) inline void SpreadFrames(const float* at, __m256 (&x)[8]) noexcept
 {
-    const __m256d first = _mm256_castps_pd(_mm256_loadu_ps(at));
-    const __m256d second = _mm256_castps_pd(_mm256_loadu_ps(at + 8));
-    x[0] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x00));
-    x[1] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0x55));
-    x[2] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xaa));
-    x[3] = _mm256_castpd_ps(_mm256_permute4x64_pd(first, 0xff));
-    x[4] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x00));
-    x[5] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0x55));
-    x[6] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xaa));
-    x[7] = _mm256_castpd_ps(_mm256_permute4x64_pd(second, 0xff));
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+        x[i] = _mm256_castpd_ps(_mm256_broadcast_sd(reinterpret_cast<const double*>(at + 2 * i)));
 }
 
 // The same over runs of eight stereo frames, eight values a vector with fused multiply-adds: the two
