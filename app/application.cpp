@@ -2,6 +2,7 @@
 
 #include "app/app_shell.h"
 #include "platform/device_services.h"
+#include "platform/display.h"
 #include "app/audio_setup.h"
 #include "platform/screen/theme.h"
 #include "platform/juce_pch.h"
@@ -116,9 +117,7 @@ public:
     void initialise(const juce::String&) override
     {
         Log::Info("Wubforge " WUBFORGE_VERSION " starting");
-        // JUCE's desktop runs a settings program and closes the pipe it read twice: made before any
-        // other thread starts, the second close cannot take a file another thread has just opened.
-        juce::Desktop::getInstance();
+        MakeDesktopBeforeAnyFile(); // before the audio device's threads and the first file
         _signals = std::make_unique<QuitSignals>([this] { systemRequestedQuit(); });
         // Sound first: clips are converted to the output's rate when they load.
         OpenAppAudio(AppCommandLine().audioDriver);

@@ -10,6 +10,7 @@
 #include "platform/audio/clip_loader.h"
 #include "platform/audio/offline_device.h"
 #include "platform/audio/render_workers.h"
+#include "platform/display.h"
 #include "platform/audio/wav_writer.h"
 #include "platform/audio/wav_writer_thread.h"
 #include "platform/data_folder.h"
@@ -120,16 +121,6 @@ bool AnyRowSounds(const MainScreenParts& parts)
                 if (value != 0.0f)
                     return true;
     return false;
-}
-
-// JUCE makes its desktop when the first screen object needs it, and on Linux that runs a settings
-// program to learn the desktop's theme and closes the pipe it read it from twice. A file opened on
-// another thread in between would lose its descriptor to the second close (a sound that will not
-// load, a render file whose writes fail), so the command makes the desktop first, before any other
-// thread starts or any file is opened.
-void MakeDesktopBeforeAnyFile()
-{
-    juce::Desktop::getInstance();
 }
 
 // Set by the command, whose process ends as soon as its render is done: a render then leaves its screen
@@ -731,6 +722,7 @@ int RunRenderCommand(const CommandLine::Render& options)
     int code = 0;
     // Never shut down: the process ends below, once the file is in place and everything is said.
     juce::ScopedJuceInitialiser_GUI juce;
+    // JUCE's desktop, which the screen needs, before the render loads a sound or opens its file.
     MakeDesktopBeforeAnyFile();
     screensLeftAtExit = true;
     times.start = SecondsSince(kProcessStarted);

@@ -1,5 +1,7 @@
 #include "platform/display.h"
 
+#include "platform/juce_pch.h"
+
 #include <cstdlib>
 #include <dlfcn.h>
 
@@ -29,5 +31,10 @@ bool HasDisplay()
     }
     dlclose(x11);
     return answered;
+}
+
+void MakeDesktopBeforeAnyFile()
+{
+    juce::Desktop::getInstance();
 }
 } // namespace wf
