@@ -15,6 +15,7 @@
 #include "platform/audio/wav_writer_thread.h"
 #include "platform/data_folder.h"
 #include "platform/files.h"
+#include "platform/large_buffer.h"
 #include "platform/frame/frame_loop.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
@@ -718,6 +719,7 @@ RenderTimes& RenderTimes::operator+=(const RenderTimes& other)
 
 int RunRenderCommand(const CommandLine::Render& options)
 {
+    HoldTheHeapOnLargePages();
     RenderTimes times;
     int code = 0;
     // Never shut down: the process ends below, once the file is in place and everything is said.

@@ -108,6 +108,7 @@ Routine Sequencer::Init()
         {
             AudioLockGuard guard(_stateLock);
             _clipData = clip->Samples();
+            _clipWholes = clip->Wholes();
             _clipFrames = clip->Frames();
             _clipChannels = clip->Channels();
         }
@@ -125,6 +126,7 @@ void Sequencer::SetAudioClip(std::shared_ptr<const AudioClip> newClip)
         AudioLockGuard guard(_stateLock);
         old = std::move(_clipData);
         _clipData = data;
+        _clipWholes = clip ? clip->Wholes() : nullptr;
         _clipFrames = clip ? clip->Frames() : 0;
         _clipChannels = clip ? clip->Channels() : 0;
         // The current hit goes on from the same place in the new sound, as far as that reaches, and
@@ -135,7 +137,8 @@ void Sequencer::SetAudioClip(std::shared_ptr<const AudioClip> newClip)
             _index.Clear();
             if (_clipData)
             {
-                _index = ClipReader(_clipData->data(), _clipFrames, _clipChannels, oldHit.Rate(), oldHit.Position());
+                _index = ClipReader(_clipData->data(), _clipFrames, _clipChannels, oldHit.Rate(), oldHit.Position(),
+                                    _clipWholes);
                 _index.FadeTo(0.0f, 0);
                 _index.FadeTo(_level, _fadeFrames);
             }
@@ -292,6 +295,7 @@ void Sequencer::PlayInternal()
         if (!_clipData && clip)
         {
             _clipData = clip->Samples();
+            _clipWholes = clip->Wholes();
             _clipFrames = clip->Frames();
             _clipChannels = clip->Channels();
         }
@@ -312,6 +316,7 @@ void Sequencer::StopInternal()
         // The voice is reset at once; what it was sounding fades out on the audio thread.
         ReleaseSounding();
         released = std::move(_clipData);
+        _clipWholes = nullptr;
         _clipFrames = 0;
         _clipChannels = 0;
         // No current hit: a start after a stop sounds nothing until its first step fires.
@@ -668,25 +673,37 @@ bool Sequencer::RenderSounding(float* data, int from, int to, int channels) noex
     const int values = frames * channels;
     // The range still holds an earlier block's values: the first sums write it (as if into silence).
     bool fresh = !_blockSilent;
+    // Nothing is in the range yet but silence or those earlier values.
+    bool untouched = true;
     // Hits that play frame for frame at full level are summed together in one pass over the block;
     // any other hit is added on its own, after those before it, so every value sums in the same order.
+    // Where all of them are sounds of 16-bit files and nothing else is in the range yet, their sums
+    // are exact whatever the order, and they are summed as whole numbers: half the memory to read.
     constexpr int kRunBatch = 16;
+    static_assert(kRunBatch <= kMaxWholeSources);
     const float* runs[kRunBatch];
+    const std::int16_t* wholeRuns[kRunBatch];
     int runValues[kRunBatch];
     int pending = 0;
+    int pendingWholes = 0;
     const auto addPending = [&]() noexcept
     {
-        if (fresh)
+        if (untouched && pendingWholes == pending)
+            WriteWholeSumsInto(out, wholeRuns, runValues, pending, fresh ? values : 0);
+        else if (fresh)
             WriteSumsInto(out, runs, runValues, pending, values);
         else
             AddSumsInto(out, runs, runValues, pending);
         fresh = false;
+        untouched = false;
         pending = 0;
+        pendingWholes = 0;
     };
     const auto add = [&](ClipReader& hit) noexcept
     {
-        if (hit.TakeStraightRun(frames, channels, runs[pending], runValues[pending]))
+        if (hit.TakeStraightRun(frames, channels, runs[pending], wholeRuns[pending], runValues[pending]))
         {
+            if (wholeRuns[pending] != nullptr) ++pendingWholes;
             if (++pending == kRunBatch) addPending();
             return hit.IsReading();
         }
@@ -696,6 +713,7 @@ bool Sequencer::RenderSounding(float* data, int from, int to, int channels) noex
             Silence(data, from, to, channels);
             fresh = false;
         }
+        untouched = false;
         return hit.AddTo(out, frames, channels);
     };
     // Tails, oldest first; a tail that ends leaves the list at once, keeping the order of the rest.
@@ -840,7 +858,7 @@ void Sequencer::StartHit() noexcept
         _index.Clear();
         return;
     }
-    _index = ClipReader(_clipData->data(), _clipFrames, _clipChannels, _blockRate);
+    _index = ClipReader(_clipData->data(), _clipFrames, _clipChannels, _blockRate, 0.0, _clipWholes);
     if (_level == 0.0f)
         _index.FadeTo(0.0f, 0);
 }

@@ -223,6 +223,7 @@ private:
 
     // Guarded by _stateLock.
     ClipSamples _clipData;
+    const std::int16_t* _clipWholes = nullptr; // the clip's whole numbers, alive with _clipData (or null)
     std::int64_t _clipFrames = 0;
     int _clipChannels = 0;
     bool _blockSilent = false; // audio thread: the block being rendered held silence when handed over

@@ -4,15 +4,41 @@
 #include <new>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
+
+#include <cstdint>
 
 namespace wf
 {
 namespace
 {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// The heap grown at once: more than a render of the longest beat holds.
+constexpr int kHeapAhead = 96 << 20;
+// The largest block malloc still takes from the heap (its own limit).
+constexpr int kLargestHeapBlock = 32 << 20;
 } // namespace
+
+void HoldTheHeapOnLargePages() noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(M_ARENA_MAX)
+    // One heap for every thread, large blocks in it too, never trimmed, grown a long way ahead.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, 2 * kHeapAhead);
+    mallopt(M_TOP_PAD, kHeapAhead);
+    const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    // Through a volatile pointer: the compiler may not leave the block out.
+    void* volatile grow = std::malloc(kLargePage);
+    std::free(grow);
+    const auto after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    const std::uintptr_t from = (before + kLargePage - 1) / kLargePage * kLargePage;
+    if (after > from) ::madvise(reinterpret_cast<void*>(from), after - from, MADV_HUGEPAGE);
+#endif
+}
 
 LargeFloatBuffer::LargeFloatBuffer(std::size_t values) : _size(values)
 {

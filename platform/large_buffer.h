@@ -8,6 +8,13 @@
 
 namespace wf
 {
+// Main thread, before any other thread starts: lets the heap of a short-lived process (a render) lie on
+// large pages, so that the tens of megabytes its sounds and buffers fill at once cost a page fault per
+// 2 MB rather than per 4 KB. Every thread then allocates from the one heap, which keeps what is freed
+// for the next allocation rather than giving it back. Only advice: where the system lends no large
+// pages for the asking, it changes nothing but that.
+void HoldTheHeapOnLargePages() noexcept;
+
 class LargeFloatBuffer
 {
   public:

@@ -4,13 +4,25 @@
 
 namespace wf
 {
-AudioClip::AudioClip(std::string name, std::shared_ptr<std::vector<float>> values, int channels, int frequency)
+namespace
+{
+// A clip's values and their whole numbers in one allocation, so holding the values holds both.
+struct ValuesAndWholes
+{
+    std::vector<float> values;
+    std::vector<std::int16_t> wholes;
+};
+} // namespace
+
+AudioClip::AudioClip(std::string name, std::shared_ptr<std::vector<float>> values, int channels, int frequency,
+                     const std::int16_t* wholes)
     : _name(std::move(name)),
       _frames(static_cast<std::int64_t>(values->size()) / channels),
       _channels(channels),
       _frequency(frequency),
       _samples(values),
-      _writable(std::move(values))
+      _writable(std::move(values)),
+      _wholes(wholes)
 {
 }
 
@@ -23,12 +35,19 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::int64_t fram
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromValues(std::string name, std::vector<float> values, int channels,
-                                                 int frequency)
+                                                 int frequency, std::vector<std::int16_t> wholes)
 {
     if (channels < 1 || frequency <= 0 || values.size() % static_cast<std::size_t>(channels) != 0)
         return nullptr;
-    auto shared = std::make_shared<std::vector<float>>(std::move(values));
-    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(shared), channels, frequency));
+    if (wholes.size() != values.size() || wholes.empty())
+    {
+        auto shared = std::make_shared<std::vector<float>>(std::move(values));
+        return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(shared), channels, frequency));
+    }
+    auto both = std::make_shared<ValuesAndWholes>(ValuesAndWholes{std::move(values), std::move(wholes)});
+    const std::int16_t* whole = both->wholes.data();
+    std::shared_ptr<std::vector<float>> shared(both, &both->values);
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(shared), channels, frequency, whole));
 }
 
 bool AudioClip::GetData(std::span<float> out, std::int64_t offsetFrames) const
@@ -46,6 +65,8 @@ bool AudioClip::SetData(std::span<const float> values, std::int64_t offsetFrames
 {
     if (offsetFrames < 0 || offsetFrames > _frames)
         return false;
+    // The whole numbers no longer match what is written.
+    _wholes = nullptr;
     // A player may hold the current buffer: write into a private copy and publish that.
     if (_writable.use_count() > 2)
     {

@@ -21,8 +21,10 @@ public:
     // UI thread: a silent clip; frames ≥ 0, channels ≥ 1, frequency > 0 (else null).
     static std::shared_ptr<AudioClip> Create(std::string name, std::int64_t frames, int channels, int frequency);
     // UI thread: a clip holding these interleaved values (their count must be a multiple of channels).
+    // `wholes`, when given, holds the same values as 16-bit whole numbers (value × 32768, as a 16-bit
+    // file holds them); it is kept only when its count matches.
     static std::shared_ptr<AudioClip> FromValues(std::string name, std::vector<float> values, int channels,
-                                                 int frequency);
+                                                 int frequency, std::vector<std::int16_t> wholes = {});
 
     const std::string& Name() const { return _name; }
     std::int64_t Frames() const { return _frames; }
@@ -41,9 +43,14 @@ public:
 
     // Any thread holding the clip: the current values, shared and never changed afterwards.
     const ClipSamples& Samples() const { return _samples; }
+    // The current values as 16-bit whole numbers, for a clip of a 16-bit file as read (null for any
+    // other clip, and once its values are edited): hits of such clips are summed exactly as integers.
+    // They live as long as the Samples() they mirror, so whoever holds those may read them.
+    const std::int16_t* Wholes() const { return _wholes; }
 
 private:
-    AudioClip(std::string name, std::shared_ptr<std::vector<float>> values, int channels, int frequency);
+    AudioClip(std::string name, std::shared_ptr<std::vector<float>> values, int channels, int frequency,
+              const std::int16_t* wholes = nullptr);
 
     std::string _name;
     std::int64_t _frames;
@@ -51,5 +58,6 @@ private:
     int _frequency;
     ClipSamples _samples;
     std::shared_ptr<std::vector<float>> _writable; // same buffer as _samples
+    const std::int16_t* _wholes;                   // kept alive with _samples, or null
 };
 } // namespace wf

@@ -50,10 +50,19 @@ std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string n
     if (!audio) return nullptr;
     // A file already in the output's format (the bank's sounds are) becomes the clip's values as read.
     std::vector<float> values = std::move(audio->values);
-    if (audio->channels != channels) values = ConvertChannels(values, audio->channels, channels);
-    if (audio->sampleRate != sampleRate) values = Resample(values, channels, audio->sampleRate, sampleRate);
+    std::vector<std::int16_t> wholes = std::move(audio->wholes); // kept only while they still match
+    if (audio->channels != channels)
+    {
+        values = ConvertChannels(values, audio->channels, channels);
+        wholes.clear();
+    }
+    if (audio->sampleRate != sampleRate)
+    {
+        values = Resample(values, channels, audio->sampleRate, sampleRate);
+        wholes.clear();
+    }
     return AudioClip::FromValues(std::move(name), std::move(values), channels,
-                                 static_cast<int>(std::lround(sampleRate)));
+                                 static_cast<int>(std::lround(sampleRate)), std::move(wholes));
 }
 } // namespace
 

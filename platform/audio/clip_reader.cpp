@@ -8,9 +8,9 @@
 
 namespace wf
 {
-ClipReader::ClipReader(const float* data, std::int64_t frames, int channels, double rate,
-                       double position) noexcept
-    : _data(data), _frames(data != nullptr && channels > 0 ? std::max<std::int64_t>(frames, 0) : 0),
+ClipReader::ClipReader(const float* data, std::int64_t frames, int channels, double rate, double position,
+                       const std::int16_t* wholes) noexcept
+    : _data(data), _wholes(data != nullptr ? wholes : nullptr), _frames(data != nullptr && channels > 0 ? std::max<std::int64_t>(frames, 0) : 0),
       _channels(data != nullptr ? std::max(channels, 0) : 0)
 {
     SetRate(rate);
@@ -76,7 +76,8 @@ bool ClipReader::AddTo(float* out, int frames, int channels) noexcept
     return AddFrames<false>(out, frames, channels);
 }
 
-bool ClipReader::TakeStraightRun(int frames, int channels, const float*& values, int& count) noexcept
+bool ClipReader::TakeStraightRun(int frames, int channels, const float*& values, const std::int16_t*& wholes,
+                                 int& count) noexcept
 {
     if (_frames <= 0 || frames <= 0 || _gain != 1.0f || _gainTarget != 1.0f || _rate != 1.0 ||
         _channels != channels || _position != std::floor(_position) || _position >= static_cast<double>(_frames))
@@ -85,6 +86,7 @@ bool ClipReader::TakeStraightRun(int frames, int channels, const float*& values,
     if (_loop && start + frames > _frames) return false;
     const auto run = static_cast<int>(std::min<std::int64_t>(frames, _frames - start));
     values = _data + start * _channels;
+    wholes = _wholes != nullptr ? _wholes + start * _channels : nullptr;
     count = run * channels;
     _position += static_cast<double>(run);
     return true;

@@ -19,9 +19,10 @@ class ClipReader
     // A reader with no clip: it adds nothing and is not reading.
     ClipReader() = default;
     // Reads `frames` frames of `channels` interleaved values at `data`, from frame `position`, at `rate`
-    // clip frames per output frame (1 plays frame for frame; a rate of 0 or less reads as 1).
-    ClipReader(const float* data, std::int64_t frames, int channels, double rate = 1.0,
-               double position = 0.0) noexcept;
+    // clip frames per output frame (1 plays frame for frame; a rate of 0 or less reads as 1). `wholes`,
+    // when given, holds the same values as 16-bit whole numbers (AudioClip::Wholes).
+    ClipReader(const float* data, std::int64_t frames, int channels, double rate = 1.0, double position = 0.0,
+               const std::int16_t* wholes = nullptr) noexcept;
 
     // Forgets the clip: from now on the reader adds nothing.
     void Clear() noexcept { *this = ClipReader{}; }
@@ -62,14 +63,22 @@ class ClipReader
     // clip's channels, no turn of a loop), gives the values AddTo would add and their count (fewer
     // when the clip ends first), moves the position on as AddTo would and answers true: the caller
     // adds them, with other readers' in one pass (AddSumsInto). Otherwise changes nothing and answers
-    // false: AddTo does the work.
-    bool TakeStraightRun(int frames, int channels, const float*& values, int& count) noexcept;
+    // false: AddTo does the work. `wholes` then points at the same values as whole numbers, or is null
+    // when the reader has none.
+    bool TakeStraightRun(int frames, int channels, const float*& values, int& count) noexcept
+    {
+        const std::int16_t* wholes = nullptr;
+        return TakeStraightRun(frames, channels, values, wholes, count);
+    }
+    bool TakeStraightRun(int frames, int channels, const float*& values, const std::int16_t*& wholes,
+                         int& count) noexcept;
 
   private:
     template <bool kWithGain> bool AddFrames(float* out, int frames, int channels) noexcept;
     void StepGain() noexcept;
 
     const float* _data = nullptr;
+    const std::int16_t* _wholes = nullptr;
     std::int64_t _frames = 0;
     int _channels = 0;
     double _position = 0.0;

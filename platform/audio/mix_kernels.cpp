@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -29,11 +30,67 @@ void SumStretchPlain(float* dest, const float* const* sources, int count, int fr
         dest[i] = sum;
     }
 }
+// One whole value's weight: values of a 16-bit file are whole numbers of 1/32768 (a power of two, so
+// scaling by it is exact).
+constexpr float kWholeStep = 1.0f / 32768.0f;
+
+// Values [from, values) of a stretch of WriteWholeSumsInto, one at a time.
+void SumWholeStretchPlain(float* dest, const std::int16_t* const* sources, int count, int from, int values) noexcept
+{
+    for (int i = from; i < values; ++i)
+    {
+        std::int32_t sum = 0;
+        for (int s = 0; s < count; ++s)
+            sum += sources[s][i];
+        dest[i] = static_cast<float>(sum) * kWholeStep;
+    }
+}
 } // namespace
 
 #if defined(__x86_64__) || defined(__i386__)
 namespace
 {
+// Eight whole numbers widened to 32 bits.
+__attribute__((target("avx2"))) inline __m256i Widen(const std::int16_t* at) noexcept
+{
+    return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
+
+// One stretch of WriteWholeSumsInto where all `count` sources cover every value: 32 values a round,
+// widened to 32-bit integers and added there (one cycle an add, so four sums keep the loads busy).
+__attribute__((target("avx2"))) void SumWholeStretchWide(float* dest, const std::int16_t* const* sources, int count,
+                                                         int values) noexcept
+{
+    const __m256 step = _mm256_set1_ps(kWholeStep);
+    const auto store = [dest, step](int at, const __m256i& sum) __attribute__((target("avx2")))
+    { _mm256_storeu_ps(dest + at, _mm256_mul_ps(_mm256_cvtepi32_ps(sum), step)); };
+    int i = 0;
+    for (; i + 32 <= values; i += 32)
+    {
+        __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
+        for (int s = 0; s < count; ++s)
+        {
+            const std::int16_t* from = sources[s] + i;
+            a = _mm256_add_epi32(a, Widen(from));
+            b = _mm256_add_epi32(b, Widen(from + 8));
+            c = _mm256_add_epi32(c, Widen(from + 16));
+            d = _mm256_add_epi32(d, Widen(from + 24));
+        }
+        store(i, a);
+        store(i + 8, b);
+        store(i + 16, c);
+        store(i + 24, d);
+    }
+    for (; i + 8 <= values; i += 8)
+    {
+        __m256i sum = _mm256_setzero_si256();
+        for (int s = 0; s < count; ++s)
+            sum = _mm256_add_epi32(sum, Widen(sources[s] + i));
+        store(i, sum);
+    }
+    SumWholeStretchPlain(dest, sources, count, i, values);
+}
+
 // Eight values at a time where the processor has AVX; the tail and older processors take four (SSE,
 // always there on x86-64) and then one at a time.
 __attribute__((target("avx2"))) void AddIntoWide(float* dest, const float* source, int count) noexcept
@@ -67,6 +124,22 @@ __attribute__((target("avx2"))) void SumStretchWide(float* dest, const float* co
     const auto start = [dest](int at) __attribute__((target("avx2")))
     { return kFromSilence ? _mm256_setzero_ps() : _mm256_loadu_ps(dest + at); };
     int i = 0;
+    for (; i + 32 <= values; i += 32)
+    {
+        __m256 a = start(i), b = start(i + 8), c = start(i + 16), d = start(i + 24);
+        for (int s = 0; s < count; ++s)
+        {
+            const float* from = sources[s] + i;
+            a = _mm256_add_ps(a, _mm256_loadu_ps(from));
+            b = _mm256_add_ps(b, _mm256_loadu_ps(from + 8));
+            c = _mm256_add_ps(c, _mm256_loadu_ps(from + 16));
+            d = _mm256_add_ps(d, _mm256_loadu_ps(from + 24));
+        }
+        _mm256_storeu_ps(dest + i, a);
+        _mm256_storeu_ps(dest + i + 8, b);
+        _mm256_storeu_ps(dest + i + 16, c);
+        _mm256_storeu_ps(dest + i + 24, d);
+    }
     for (; i + 16 <= values; i += 16)
     {
         __m256 low = start(i), high = start(i + 8);
@@ -265,6 +338,35 @@ void SumBatch(float* dest, const float* const* sources, const int* counts, int s
         std::fill(dest + from, dest + count, 0.0f);
 }
 } // namespace
+
+void WriteWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
+                        int count) noexcept
+{
+    sourceCount = std::min(sourceCount, kMaxWholeSources);
+    int from = 0;
+    for (;;)
+    {
+        const std::int16_t* covering[kMaxWholeSources];
+        int covers = 0;
+        int to = std::numeric_limits<int>::max();
+        for (int s = 0; s < sourceCount; ++s)
+            if (counts[s] > from)
+            {
+                covering[covers++] = sources[s] + from;
+                to = std::min(to, counts[s]);
+            }
+        if (covers == 0) break;
+#if defined(__x86_64__) || defined(__i386__)
+        if (HasAvx2())
+            SumWholeStretchWide(dest + from, covering, covers, to - from);
+        else
+#endif
+            SumWholeStretchPlain(dest + from, covering, covers, 0, to - from);
+        from = to;
+    }
+    if (from < count)
+        std::fill(dest + from, dest + count, 0.0f);
+}
 
 void AddSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount) noexcept
 {

@@ -4,6 +4,8 @@
 // allocates.
 #pragma once
 
+#include <cstdint>
+
 namespace wf
 {
 // dest[i] += source[i] for i in [0, count).
@@ -15,6 +17,14 @@ void AddSumsInto(float* dest, const float* const* sources, const int* counts, in
 // source reaches (the sums of adding into a cleared block, without clearing it first).
 void WriteSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount,
                    int count) noexcept;
+// WriteSumsInto for sources held as 16-bit whole numbers (value × 32768, as a 16-bit file holds them),
+// into `dest` as floats: where every source's values are such whole numbers, sums of up to
+// kMaxWholeSources of them are exact in float whatever their order, so summing them as integers and
+// converting once gives the very bits of WriteSumsInto over their float values. `count` 0 leaves the
+// values no source reaches as they are (for a block that already holds silence).
+constexpr int kMaxWholeSources = 256;
+void WriteWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
+                        int count) noexcept;
 // dest[i] += source[i] × gain for i in [0, count) (a multiply, then an add: never fused).
 void AddScaledInto(float* dest, const float* source, float gain, int count) noexcept;
 // Stereo frames: dest[2f + c] += source[2f + c] × (from[c] + (to[c] − from[c]) × t), t = (f + 1) ÷ frames

@@ -197,6 +197,31 @@ struct Pcm16Values
     bool operator==(const Pcm16Values& other) const { return at == other.at; }
 };
 
+// The same values as the whole numbers the file holds.
+struct Pcm16Wholes
+{
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::int16_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::int16_t*;
+    using reference = std::int16_t;
+
+    const std::uint8_t* at;
+    std::int16_t operator*() const { return static_cast<std::int16_t>(U16(at)); }
+    Pcm16Wholes& operator++()
+    {
+        at += 2;
+        return *this;
+    }
+    Pcm16Wholes operator++(int)
+    {
+        Pcm16Wholes was = *this;
+        at += 2;
+        return was;
+    }
+    bool operator==(const Pcm16Wholes& other) const { return at == other.at; }
+};
+
 // Converts whole samples of one format to floats (the bank's own format reads through Pcm16Values).
 void Convert(const Format& f, std::span<const std::uint8_t> in, float* out, Repairs& repairs)
 {
@@ -312,7 +337,10 @@ std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file, double ma
     audio.sampleRate = format->rate;
     // The values are written once, where they stay: appended a block at a time to a vector sized once,
     // never filled with zeros first (the bank's format converted on the way in).
-    audio.values.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    const auto count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    audio.values.reserve(count);
+    const bool pcm16 = format->tag == kPcm && format->bits == 16;
+    if (pcm16) audio.wholes.reserve(count);
     const auto blockBytes = static_cast<std::size_t>(kReadBytes / frameBytes * frameBytes);
     const auto sampleBytes = static_cast<std::size_t>(format->bits / 8);
     const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(blockBytes);
@@ -325,8 +353,11 @@ std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file, double ma
         const auto in = std::span(block.get(), n);
         if (!bytes.Read(dataOffset + done, in))
             return Reject(file, "its audio data could not be read");
-        if (format->tag == kPcm && sampleBytes == 2)
+        if (pcm16)
+        {
             audio.values.insert(audio.values.end(), Pcm16Values{in.data()}, Pcm16Values{in.data() + n});
+            audio.wholes.insert(audio.wholes.end(), Pcm16Wholes{in.data()}, Pcm16Wholes{in.data() + n});
+        }
         else
         {
             if (!converted) converted = std::make_unique_for_overwrite<float[]>(blockBytes / sampleBytes);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace wf
 {
@@ -497,6 +501,56 @@ TEST(VoicePitch, OneIsFrameForFrameAndTailsKeepTheirRate)
     const float tail = static_cast<float>(kStep + 10) * 0.99f;       // step 1's hit, 10 frames on
     const float hit = (1.0f + 2.0f * 9.0f) * 0.99f;                   // step 2's hit, 9 frames on at rate 2
     EXPECT_NEAR(out[static_cast<std::size_t>(2 * 10)], tail + hit, 0.01f);
+}
+
+// A voice of a 16-bit sound, whose hits are summed as whole numbers, sounds to the bit like the same
+// sound without them (summed as floats in the hits' order): at full scale, with overlapping tails, a
+// hit that reads faster, a change of sound with the old one fading under the new, and a stop's fade.
+TEST(WholeNumberSounds, SoundToTheBitLikeTheirFloatValues)
+{
+    const auto sound = [](bool wholes, int frames, int seed)
+    {
+        std::vector<std::int16_t> whole(static_cast<std::size_t>(2 * frames));
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            whole[i] = static_cast<std::int16_t>(i % 97 == 0 ? -32768 : (static_cast<int>(i) * seed) % 65536 - 32768);
+        std::vector<float> values(whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            values[i] = static_cast<float>(whole[i]) / 32768.0f;
+        return AudioClip::FromValues("sound", std::move(values), 2, 48000, wholes ? whole : std::vector<std::int16_t>{});
+    };
+    std::vector<float> played[2];
+    for (const bool wholes : {false, true})
+    {
+        VoiceRig rig;
+        auto& voice = rig.AddPatternVoice(sound(wholes, static_cast<int>(kStep * 5 / 2), 7919), {0, 1, 2, 3, 5, 6, 7, 9},
+                                          4);
+        ASSERT_EQ(voice.clip->Wholes() != nullptr, wholes);
+        rig.Frames(2);
+        voice.SET_VOLUME(15);
+        voice.Play();
+        auto& out = played[wholes ? 1 : 0];
+        const auto take = [&](std::int64_t frames)
+        {
+            const auto block = rig.Render(frames);
+            out.insert(out.end(), block.begin(), block.end());
+        };
+        take(kStep * 4 + 77);
+        voice.Source()->SetPitch(1.5f);
+        take(kStep);
+        voice.Source()->SetPitch(1.0f);
+        take(kStep * 2);
+        voice.SetAudioClip(sound(wholes, static_cast<int>(kStep * 3), 104729));
+        take(kStep * 3 + 5);
+        voice.Stop();
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            rig.Frames(1);
+            take(800);
+        }
+    }
+    ASSERT_EQ(played[0].size(), played[1].size());
+    EXPECT_EQ(std::memcmp(played[0].data(), played[1].data(), played[0].size() * sizeof(float)), 0);
+    EXPECT_GT(*std::max_element(played[1].begin(), played[1].end()), 1.0f); // tails overlap
 }
 } // namespace
 } // namespace wf

@@ -1,6 +1,9 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace wf
 {
@@ -46,6 +49,36 @@ TEST(AudioClip, WritingKeepsTheValuesAPlayerHolds)
     clip->SetData(values, 0);
     EXPECT_EQ(*held, (std::vector<float>{1, 1, 1, 1}));
     EXPECT_EQ(*clip->Samples(), (std::vector<float>{9, 9, 1, 1}));
+}
+
+// The whole numbers of a 16-bit sound stay beside its values only while they still match: they are
+// kept when their count matches, and gone once any value is written, whether or not a player holds
+// the old values (which keep their own, alive with them).
+TEST(AudioClip, WholeNumbersLastUntilTheValuesChange)
+{
+    const std::vector<std::int16_t> wholes{16384, -16384, 0, -32768};
+    const std::vector<float> values{0.5f, -0.5f, 0.0f, -1.0f};
+    EXPECT_EQ(AudioClip::FromValues("x", values, 2, 48000)->Wholes(), nullptr);
+    EXPECT_EQ(AudioClip::FromValues("x", values, 2, 48000, {1, 2})->Wholes(), nullptr);
+
+    for (const bool held : {false, true})
+    {
+        auto clip = AudioClip::FromValues("x", values, 2, 48000, wholes);
+        ASSERT_NE(clip->Wholes(), nullptr);
+        EXPECT_TRUE(std::equal(wholes.begin(), wholes.end(), clip->Wholes()));
+        const std::int16_t* before = clip->Wholes();
+        ClipSamples player = held ? clip->Samples() : nullptr;
+        const std::vector<float> nine{0.25f};
+        clip->SetData(nine, 0);
+        EXPECT_EQ(clip->Wholes(), nullptr) << "held " << held;
+        if (held)
+        {
+            clip.reset();
+            // The player's values, and the whole numbers beside them, are still there.
+            EXPECT_EQ(*player, values);
+            EXPECT_TRUE(std::equal(wholes.begin(), wholes.end(), before));
+        }
+    }
 }
 } // namespace
 } // namespace wf

@@ -124,6 +124,11 @@ TEST_P(ClipConversion, KeepsTimePitchAndLevel)
     EXPECT_NEAR(static_cast<double>(clip->Frames()), 0.3 * c.outputRate, 1.0);
 
     const auto& out = *clip->Samples();
+    // Only a sound kept as the file held it keeps the file's whole numbers beside its values.
+    const bool asHeld = c.fileRate == static_cast<int>(c.outputRate) && c.fileChannels == c.outputChannels;
+    ASSERT_EQ(clip->Wholes() != nullptr, asHeld);
+    for (std::size_t i = 0; asHeld && i < out.size(); ++i)
+        ASSERT_EQ(static_cast<float>(clip->Wholes()[i]) / 32768.0f, out[i]) << "value " << i;
     const int ch = c.outputChannels;
     const auto tenth = static_cast<std::int64_t>(c.outputRate / 10);
     for (int channel = 0; channel < ch; ++channel)

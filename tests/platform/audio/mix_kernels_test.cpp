@@ -3,6 +3,7 @@
 #include "platform/audio/mix_kernels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -131,6 +132,60 @@ TEST(MixKernels, SumsOfSeveralSourcesMatchAddingThemOneByOne)
         ASSERT_EQ(std::memcmp(written.data(), cleared.data(), kSize * sizeof(float)), 0)
             << c.counts.size() << " sources written";
     }
+}
+
+// Hits of 16-bit sounds summed as whole numbers: the very bits of summing their float values in the
+// hits' order into a cleared block, at full scale (every source at −32768 or 32767, where a sum in
+// float would first lose a bit) and for every length the vector paths split, with `count` 0 leaving
+// what no hit reaches as it was.
+TEST(MixKernels, WholeNumberSumsGiveTheBitsOfTheFloatSums)
+{
+    const std::vector<std::vector<int>> cases = {
+        {},
+        {37},
+        {64, 64, 64},
+        {71, 3, 17, 0, 71, 9, 33},
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+        std::vector<int>(kMaxWholeSources, 70),
+    };
+    for (const auto& counts : cases)
+        for (const bool fullScale : {false, true})
+        {
+            constexpr std::size_t kSize = 80;
+            constexpr int kWritten = 76;
+            std::vector<std::vector<std::int16_t>> wholes;
+            std::vector<std::vector<float>> values;
+            std::vector<const std::int16_t*> wholePointers;
+            std::vector<const float*> valuePointers;
+            for (std::size_t s = 0; s < counts.size(); ++s)
+            {
+                std::vector<std::int16_t> w(kSize);
+                for (std::size_t i = 0; i < kSize; ++i)
+                    w[i] = fullScale ? static_cast<std::int16_t>(s % 2 == 0 ? -32768 : 32767)
+                                     : static_cast<std::int16_t>((static_cast<int>(i * 7919 + s * 104729) % 65536) - 32768);
+                std::vector<float> v(kSize);
+                std::transform(w.begin(), w.end(), v.begin(),
+                               [](std::int16_t x) { return static_cast<float>(x) / 32768.0f; });
+                wholes.push_back(std::move(w));
+                values.push_back(std::move(v));
+                wholePointers.push_back(wholes.back().data());
+                valuePointers.push_back(values.back().data());
+            }
+            const auto sources = static_cast<int>(counts.size());
+            for (const int count : {kWritten, 0})
+            {
+                // Over a block's old values (written up to `count`), or added into a silent block.
+                auto expected = count > 0 ? Values(kSize, 0.77f) : std::vector<float>(kSize, 0.0f);
+                auto dest = expected;
+                if (count > 0)
+                    WriteSumsInto(expected.data(), valuePointers.data(), counts.data(), sources, count);
+                else
+                    AddSumsInto(expected.data(), valuePointers.data(), counts.data(), sources);
+                WriteWholeSumsInto(dest.data(), wholePointers.data(), counts.data(), sources, count);
+                ASSERT_EQ(std::memcmp(dest.data(), expected.data(), kSize * sizeof(float)), 0)
+                    << counts.size() << " sources, full scale " << fullScale << ", count " << count;
+            }
+        }
 }
 } // namespace
 } // namespace wf

@@ -7,6 +7,7 @@
 #include "support/offline_audio_log.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include <cmath>
 #include <cstring>
@@ -235,6 +236,11 @@ TEST_P(WavFormat, ReadsEveryValueExactly)
     EXPECT_EQ(audio->sampleRate, 48000.0);
     EXPECT_EQ(audio->values, c.values);
     EXPECT_EQ(log.Size(), 0u);
+    // A 16-bit file's values come with the whole numbers it holds, each exactly value × 32768.
+    const bool pcm16 = std::string_view(c.name).starts_with("pcm 16");
+    ASSERT_EQ(audio->wholes.size(), pcm16 ? audio->values.size() : 0u);
+    for (std::size_t i = 0; i < audio->wholes.size(); ++i)
+        ASSERT_EQ(static_cast<float>(audio->wholes[i]) / 32768.0f, audio->values[i]) << "value " << i;
 }
 
 Bytes Le(std::initializer_list<std::uint64_t> values, int bytes)
