@@ -91,6 +91,16 @@ __attribute__((target("avx2"))) void SumWholeStretchWide(float* dest, const std:
     SumWholeStretchPlain(dest, sources, count, i, values);
 }
 
+__attribute__((target("avx2"))) std::size_t WholesToValuesWide(float* dest, const std::int16_t* source,
+                                                              std::size_t count) noexcept
+{
+    const __m256 step = _mm256_set1_ps(kWholeStep);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_ps(dest + i, _mm256_mul_ps(_mm256_cvtepi32_ps(Widen(source + i)), step));
+    return i;
+}
+
 // Eight values at a time where the processor has AVX; the tail and older processors take four (SSE,
 // always there on x86-64) and then one at a time.
 __attribute__((target("avx2"))) void AddIntoWide(float* dest, const float* source, int count) noexcept
@@ -338,6 +348,16 @@ void SumBatch(float* dest, const float* const* sources, const int* counts, int s
         std::fill(dest + from, dest + count, 0.0f);
 }
 } // namespace
+
+void WholesToValues(float* dest, const std::int16_t* source, std::size_t count) noexcept
+{
+    std::size_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2()) i = WholesToValuesWide(dest, source, count);
+#endif
+    for (; i < count; ++i)
+        dest[i] = static_cast<float>(source[i]) * kWholeStep;
+}
 
 void WriteWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
                         int count) noexcept

@@ -4,6 +4,7 @@
 // allocates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace wf
@@ -25,6 +26,8 @@ void WriteSumsInto(float* dest, const float* const* sources, const int* counts, 
 constexpr int kMaxWholeSources = 256;
 void WriteWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
                         int count) noexcept;
+// dest[i] = source[i] ÷ 32768 for i in [0, count): a 16-bit file's whole numbers as the values they stand for.
+void WholesToValues(float* dest, const std::int16_t* source, std::size_t count) noexcept;
 // dest[i] += source[i] × gain for i in [0, count) (a multiply, then an add: never fused).
 void AddScaledInto(float* dest, const float* source, float gain, int count) noexcept;
 // Stereo frames: dest[2f + c] += source[2f + c] × (from[c] + (to[c] − from[c]) × t), t = (f + 1) ÷ frames

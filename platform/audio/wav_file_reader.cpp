@@ -1,14 +1,16 @@
 #include "platform/audio/wav_file_reader.h"
 
+#include "platform/audio/mix_kernels.h"
+
 #include "platform/log.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -172,57 +174,7 @@ struct Repairs
     }
 };
 
-// The bank's own format, 16-bit PCM, read as float values straight into the vector that keeps them.
-struct Pcm16Values
-{
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = float;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const float*;
-    using reference = float;
-
-    const std::uint8_t* at;
-    float operator*() const { return static_cast<float>(static_cast<std::int16_t>(U16(at))) / 32768.0f; }
-    Pcm16Values& operator++()
-    {
-        at += 2;
-        return *this;
-    }
-    Pcm16Values operator++(int)
-    {
-        Pcm16Values was = *this;
-        at += 2;
-        return was;
-    }
-    bool operator==(const Pcm16Values& other) const { return at == other.at; }
-};
-
-// The same values as the whole numbers the file holds.
-struct Pcm16Wholes
-{
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = std::int16_t;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const std::int16_t*;
-    using reference = std::int16_t;
-
-    const std::uint8_t* at;
-    std::int16_t operator*() const { return static_cast<std::int16_t>(U16(at)); }
-    Pcm16Wholes& operator++()
-    {
-        at += 2;
-        return *this;
-    }
-    Pcm16Wholes operator++(int)
-    {
-        Pcm16Wholes was = *this;
-        at += 2;
-        return was;
-    }
-    bool operator==(const Pcm16Wholes& other) const { return at == other.at; }
-};
-
-// Converts whole samples of one format to floats (the bank's own format reads through Pcm16Values).
+// Converts whole samples of one format to floats (the bank's own format, 16-bit PCM, is read apart).
 void Convert(const Format& f, std::span<const std::uint8_t> in, float* out, Repairs& repairs)
 {
     const int bytes = f.bits / 8;
@@ -335,12 +287,24 @@ std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file, double ma
     WavAudio audio;
     audio.channels = channels;
     audio.sampleRate = format->rate;
-    // The values are written once, where they stay: appended a block at a time to a vector sized once,
-    // never filled with zeros first (the bank's format converted on the way in).
     const auto count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    if (format->tag == kPcm && format->bits == 16)
+    {
+        // The bank's own format: its whole numbers read in one go straight where they stay, and the
+        // values worked out from them.
+        audio.wholes.resize(count);
+        if (!bytes.Read(dataOffset, std::span(reinterpret_cast<std::uint8_t*>(audio.wholes.data()), count * 2)))
+            return Reject(file, "its audio data could not be read");
+        if constexpr (std::endian::native == std::endian::big)
+            for (auto& whole : audio.wholes)
+                whole = static_cast<std::int16_t>(U16(reinterpret_cast<const std::uint8_t*>(&whole)));
+        audio.values.resize(count);
+        WholesToValues(audio.values.data(), audio.wholes.data(), count);
+        return audio;
+    }
+    // The values are written once, where they stay: appended a block at a time to a vector sized once,
+    // never filled with zeros first.
     audio.values.reserve(count);
-    const bool pcm16 = format->tag == kPcm && format->bits == 16;
-    if (pcm16) audio.wholes.reserve(count);
     const auto blockBytes = static_cast<std::size_t>(kReadBytes / frameBytes * frameBytes);
     const auto sampleBytes = static_cast<std::size_t>(format->bits / 8);
     const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(blockBytes);
@@ -353,17 +317,9 @@ std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file, double ma
         const auto in = std::span(block.get(), n);
         if (!bytes.Read(dataOffset + done, in))
             return Reject(file, "its audio data could not be read");
-        if (pcm16)
-        {
-            audio.values.insert(audio.values.end(), Pcm16Values{in.data()}, Pcm16Values{in.data() + n});
-            audio.wholes.insert(audio.wholes.end(), Pcm16Wholes{in.data()}, Pcm16Wholes{in.data() + n});
-        }
-        else
-        {
-            if (!converted) converted = std::make_unique_for_overwrite<float[]>(blockBytes / sampleBytes);
-            Convert(*format, in, converted.get(), repairs);
-            audio.values.insert(audio.values.end(), converted.get(), converted.get() + n / sampleBytes);
-        }
+        if (!converted) converted = std::make_unique_for_overwrite<float[]>(blockBytes / sampleBytes);
+        Convert(*format, in, converted.get(), repairs);
+        audio.values.insert(audio.values.end(), converted.get(), converted.get() + n / sampleBytes);
         done += n;
     }
     // A damaged or hostile float file may carry huge values or NaN; they would poison the whole mix.
