@@ -3,9 +3,10 @@
 // (Preferences); tests and the headless commands use MemoryPreferenceStore. Message thread only.
 #pragma once
 
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 namespace wf
@@ -73,6 +74,12 @@ private:
         return value != nullptr ? *value : def;
     }
 
-    std::map<std::string, std::variant<int, float, std::string>, std::less<>> _values;
+    // Looked up by any string view, without making a string of it first.
+    struct KeyHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, std::variant<int, float, std::string>, KeyHash, std::equal_to<>> _values;
 };
 } // namespace wf

@@ -2,6 +2,10 @@
 
 #include "fx/effect_parameters.h"
 
+#include <algorithm>
+#include <charconv>
+#include <initializer_list>
+
 namespace wf::session_keys
 {
 namespace
@@ -9,6 +13,23 @@ namespace
 std::string N(int number)
 {
     return std::to_string(number);
+}
+
+// Numbers, a code and numbers written one after another into one string, with no string made for
+// each part: a beat holds thousands of step keys. (At most four numbers and a short code: room enough.)
+std::string Joined(std::initializer_list<int> before, std::string_view code, std::initializer_list<int> after)
+{
+    char text[96];
+    char* at = text;
+    char* const end = text + sizeof text;
+    const auto number = [&](int n) { at = std::to_chars(at, end, n).ptr; };
+    for (const int n : before)
+        number(n);
+    const auto length = std::min(code.size(), static_cast<std::size_t>(end - at));
+    at = std::copy_n(code.data(), length, at);
+    for (const int n : after)
+        number(n);
+    return std::string(text, at);
 }
 } // namespace
 
@@ -30,12 +51,12 @@ std::string_view PatternCode(Group group)
 
 std::string PatternPart(std::string_view code, int set, int row, int step)
 {
-    return std::string(code) + N(set) + N(row) + N(step);
+    return Joined({}, code, {set, row, step});
 }
 
 std::string Pattern(int beat, Group group, int set, int row, int step)
 {
-    return N(beat) + PatternPart(PatternCode(group), set, row, step);
+    return Joined({beat}, PatternCode(group), {set, row, step});
 }
 
 std::string Effect(const EffectParameter& parameter, int beat, int slot)
