@@ -323,15 +323,15 @@ void SumStretch(float* dest, const float* const* sources, int count, int values)
 // Sources beyond a batch are summed after it, which keeps each value's order of adds.
 constexpr int kSumBatch = 32;
 
-// One batch of at most kSumBatch sources, stretch by stretch, each as far as the shortest source
-// still covering it reaches; from silence, the values no source reaches (up to `count`) become 0.
-template <bool kFromSilence>
-void SumBatch(float* dest, const float* const* sources, const int* counts, int sourceCount, int count) noexcept
+// Calls sum(from, covering, covers, length) for each stretch of values that the same sources (at most
+// kCapacity) cover, in order, each as far as the shortest of them reaches; answers where the last ends.
+template <typename Value, int kCapacity, typename Sum>
+int ForEachStretch(const Value* const* sources, const int* counts, int sourceCount, Sum&& sum) noexcept
 {
     int from = 0;
     for (;;)
     {
-        const float* covering[kSumBatch];
+        const Value* covering[kCapacity];
         int covers = 0;
         int to = std::numeric_limits<int>::max();
         for (int s = 0; s < sourceCount; ++s)
@@ -340,12 +340,22 @@ void SumBatch(float* dest, const float* const* sources, const int* counts, int s
                 covering[covers++] = sources[s] + from;
                 to = std::min(to, counts[s]);
             }
-        if (covers == 0) break;
-        SumStretch<kFromSilence>(dest + from, covering, covers, to - from);
+        if (covers == 0) return from;
+        sum(from, covering, covers, to - from);
         from = to;
     }
-    if (kFromSilence && from < count)
-        std::fill(dest + from, dest + count, 0.0f);
+}
+
+// One batch of at most kSumBatch sources, stretch by stretch; from silence, the values no source
+// reaches (up to `count`) become 0.
+template <bool kFromSilence>
+void SumBatch(float* dest, const float* const* sources, const int* counts, int sourceCount, int count) noexcept
+{
+    const int end = ForEachStretch<float, kSumBatch>(
+        sources, counts, sourceCount, [dest](int from, const float* const* covering, int covers, int values)
+        { SumStretch<kFromSilence>(dest + from, covering, covers, values); });
+    if (kFromSilence && end < count)
+        std::fill(dest + end, dest + count, 0.0f);
 }
 } // namespace
 
@@ -362,30 +372,21 @@ void WholesToValues(float* dest, const std::int16_t* source, std::size_t count) 
 void WriteWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
                         int count) noexcept
 {
-    sourceCount = std::min(sourceCount, kMaxWholeSources);
-    int from = 0;
-    for (;;)
-    {
-        const std::int16_t* covering[kMaxWholeSources];
-        int covers = 0;
-        int to = std::numeric_limits<int>::max();
-        for (int s = 0; s < sourceCount; ++s)
-            if (counts[s] > from)
-            {
-                covering[covers++] = sources[s] + from;
-                to = std::min(to, counts[s]);
-            }
-        if (covers == 0) break;
+    const int end = ForEachStretch<std::int16_t, kMaxWholeSources>(
+        sources, counts, std::min(sourceCount, kMaxWholeSources),
+        [dest](int from, const std::int16_t* const* covering, int covers, int values)
+        {
 #if defined(__x86_64__) || defined(__i386__)
-        if (HasAvx2())
-            SumWholeStretchWide(dest + from, covering, covers, to - from);
-        else
+            if (HasAvx2())
+            {
+                SumWholeStretchWide(dest + from, covering, covers, values);
+                return;
+            }
 #endif
-            SumWholeStretchPlain(dest + from, covering, covers, 0, to - from);
-        from = to;
-    }
-    if (from < count)
-        std::fill(dest + from, dest + count, 0.0f);
+            SumWholeStretchPlain(dest + from, covering, covers, 0, values);
+        });
+    if (end < count)
+        std::fill(dest + end, dest + count, 0.0f);
 }
 
 void AddSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount) noexcept
