@@ -724,6 +724,7 @@ int RunRenderCommand(const CommandLine::Render& options)
     // A render starts no other process; JUCE's desktop then hears "no" at once when it would start the
     // settings program to learn its theme.
     ForbidOtherProcesses();
+    UseNoDisplay();
     RenderTimes times;
     int code = 0;
     // Never shut down: the process ends below, once the file is in place and everything is said.
