@@ -112,11 +112,25 @@ __attribute__((target("avx2"))) void AddIntoWide(float* dest, const float* sourc
         dest[i] += source[i];
 }
 
+// Every source's block into the mix: 32 values a round, all loaded before any is stored, so no load
+// waits behind a store to the mix that the processor cannot yet tell apart from it (half the time of
+// a vector at a time, measured on a render).
 __attribute__((target("avx2"))) void AddScaledIntoWide(float* dest, const float* source, float gain,
                                                        int count) noexcept
 {
     const __m256 g = _mm256_set1_ps(gain);
     int i = 0;
+    for (; i + 32 <= count; i += 32)
+    {
+        const __m256 a = _mm256_loadu_ps(source + i), b = _mm256_loadu_ps(source + i + 8);
+        const __m256 c = _mm256_loadu_ps(source + i + 16), d = _mm256_loadu_ps(source + i + 24);
+        const __m256 x = _mm256_loadu_ps(dest + i), y = _mm256_loadu_ps(dest + i + 8);
+        const __m256 z = _mm256_loadu_ps(dest + i + 16), w = _mm256_loadu_ps(dest + i + 24);
+        _mm256_storeu_ps(dest + i, _mm256_add_ps(x, _mm256_mul_ps(a, g)));
+        _mm256_storeu_ps(dest + i + 8, _mm256_add_ps(y, _mm256_mul_ps(b, g)));
+        _mm256_storeu_ps(dest + i + 16, _mm256_add_ps(z, _mm256_mul_ps(c, g)));
+        _mm256_storeu_ps(dest + i + 24, _mm256_add_ps(w, _mm256_mul_ps(d, g)));
+    }
     for (; i + 8 <= count; i += 8)
         _mm256_storeu_ps(dest + i, _mm256_add_ps(_mm256_loadu_ps(dest + i),
                                                  _mm256_mul_ps(_mm256_loadu_ps(source + i), g)));
