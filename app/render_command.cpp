@@ -8,6 +8,7 @@
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/clip_loader.h"
+#include "platform/audio/master_limiter.h"
 #include "platform/audio/offline_device.h"
 #include "platform/audio/render_workers.h"
 #include "platform/display.h"
@@ -231,16 +232,31 @@ bool CloseTimed(WavWriter& wav, double& phase)
 }
 
 // The final mix leaves the master limiter's look-ahead a few frames late: a file drops that many
-// frames at its start and renders as many past its end, so every hit lies where it was played.
-// Beside the mix, a thread of its own converts and writes the file.
+// frames at its start and renders as many past its end, so every hit lies where it was played. Beside
+// the mix, a thread of its own limits, converts and writes the file (the limiter there, on the same
+// values, so the mix goes on meanwhile).
 class PlayedMixWriter
 {
 public:
-  PlayedMixWriter(WavWriter& wav, OfflineAudioDevice& device, int latencyFrames, bool besideTheMix)
-      : _wav(wav), _device(device), _latency(std::max(0, latencyFrames)), _toDrop(_latency),
+  // `leaveOut`: frames played before the file starts (the rounds of a loop-exact render), left out.
+  PlayedMixWriter(WavWriter& wav, OfflineAudioDevice& device, AudioMixer& mixer, std::int64_t leaveOut,
+                  bool besideTheMix)
+      : _wav(wav), _device(device),
         _behind(besideTheMix ? std::make_unique<WavWriterThread>(wav, kChannels) : nullptr)
   {
-    }
+      if (_behind && mixer.LimiterEnabled())
+      {
+          mixer.SetLimiterEnabled(false);
+          _limiter.Prepare(mixer.SampleRate());
+          _latency = _limiter.LatencyFrames();
+          _behind->LimitFirst(_limiter, leaveOut + _latency);
+      }
+      else
+      {
+          _latency = mixer.LatencyFrames();
+          _toDrop = leaveOut + _latency;
+      }
+  }
     // Writes the next frames that came out of the device; false once a write failed.
     bool Write(const float* block, int frames)
     {
@@ -293,9 +309,10 @@ private:
 
     WavWriter& _wav;
     OfflineAudioDevice& _device;
-    int _latency;
-    std::int64_t _toDrop;
+    MasterLimiter _limiter; // the writer's, when it limits
     std::unique_ptr<WavWriterThread> _behind;
+    int _latency = 0;
+    std::int64_t _toDrop = 0; // frames still to leave out here
 };
 
 // The mixer's voices rendered on several threads for as long as it lives.
@@ -366,7 +383,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     FrameLoop& loop = offline.loop;
     OfflineAudioDevice& device = offline.device;
     const RenderThreading threading = ChooseRenderThreading(threads);
-    PlayedMixWriter played(wav, device, offline.mixer.LatencyFrames(), threading.writer);
+    PlayedMixWriter played(wav, device, offline.mixer, 0, threading.writer);
     MixThreads mixThreads(offline.mixer, threading.mix);
     if (!AnyRowSounds(parts))
     {
@@ -523,7 +540,7 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
     const auto end = std::max(start + 1, static_cast<std::int64_t>(std::llround(rounds * loop + length)));
     std::vector<float> block(static_cast<std::size_t>(blockFrames * kChannels));
     const RenderThreading threading = ChooseRenderThreading(options.threads);
-    PlayedMixWriter played(wav, offline.device, offline.mixer.LatencyFrames(), threading.writer);
+    PlayedMixWriter played(wav, offline.device, offline.mixer, start, threading.writer);
     MixThreads mixThreads(offline.mixer, threading.mix);
     std::int64_t rendered = 0;
     for (int frame = 0; rendered < end && played.Ok(); ++frame)
@@ -543,10 +560,9 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
                 PhaseTimer mix(times.mix);
                 offline.device.RenderInto(block.data(), n);
             }
-            const bool kept = rendered >= start;
             rendered += n;
-            if (!kept)
-                continue;
+            // Every block goes to the writer, the ones before the start too: they are left out after
+            // the limiter has heard them.
             PhaseTimer writing(times.writing);
             if (!played.Write(block.data(), n))
                 break; // a full disk: the rest would not fit either

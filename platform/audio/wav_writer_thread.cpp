@@ -1,5 +1,6 @@
 #include "platform/audio/wav_writer_thread.h"
 
+#include "platform/audio/master_limiter.h"
 #include "platform/audio/wav_writer.h"
 
 #include <algorithm>
@@ -85,6 +86,14 @@ void WavWriterThread::QueueFilling()
     _filled = 0;
 }
 
+void WavWriterThread::LimitFirst(MasterLimiter& limiter, std::int64_t leaveOut)
+{
+    // Read by the writer only once a chunk was handed over under the lock.
+    std::lock_guard lock(_mutex);
+    _limiter = &limiter;
+    _leaveOut = std::max<std::int64_t>(0, leaveOut);
+}
+
 bool WavWriterThread::Write(const float* interleaved, std::int64_t frames)
 {
     auto values =
@@ -140,10 +149,15 @@ void WavWriterThread::WriterLoop()
         _writing = true;
         const bool drop = Failed();
         lock.unlock();
-        // The conversion and the disk run here, while the mix goes on.
-        const bool written =
-            drop || _wav.Write(Chunk(chunk),
-                               static_cast<std::int64_t>(values / static_cast<std::size_t>(_channels)));
+        // The limiter, the conversion and the disk run here, while the mix goes on.
+        auto frames = static_cast<std::int64_t>(values / static_cast<std::size_t>(_channels));
+        const float* from = Chunk(chunk);
+        if (_limiter != nullptr && !drop) _limiter->Process(Chunk(chunk), static_cast<int>(frames), _channels);
+        const std::int64_t left = std::min(_leaveOut, frames);
+        _leaveOut -= left;
+        from += left * _channels;
+        frames -= left;
+        const bool written = drop || frames == 0 || _wav.Write(from, frames);
         lock.lock();
         _writing = false;
         if (!written) _failed.store(true, std::memory_order_release);

@@ -18,6 +18,7 @@
 
 namespace wf
 {
+class MasterLimiter;
 class WavWriter;
 
 class WavWriterThread
@@ -31,6 +32,11 @@ class WavWriterThread
     WavWriterThread(const WavWriterThread&) = delete;
     WavWriterThread& operator=(const WavWriterThread&) = delete;
 
+    // Before the first Write: the mix comes in as it was before the master limiter, and the writer
+    // limits it chunk by chunk (the very values of limiting it in the mix's blocks) and leaves out the
+    // first `leaveOut` frames of what comes out, so the limiter's work is off the mix thread. The
+    // limiter, prepared for the mix's rate and untouched since, is the writer's until Finish.
+    void LimitFirst(MasterLimiter& limiter, std::int64_t leaveOut);
     // Appends frames × channels interleaved values; false once a write on the writer thread failed.
     bool Write(const float* interleaved, std::int64_t frames);
     // Hands over what is held and waits until everything is written; false when a write failed. The
@@ -64,6 +70,8 @@ class WavWriterThread
     bool _writing = false;                         // the writer holds a chunk
     std::atomic<bool> _failed{false}; // set by the writer under the lock; read without it per block
     bool _stop = false;
+    MasterLimiter* _limiter = nullptr; // writer thread (set before the first chunk)
+    std::int64_t _leaveOut = 0;        // writer thread: frames still to leave out
     double _waitSeconds = 0.0;
     std::thread _thread;
 };

@@ -277,6 +277,16 @@ TEST(BeatRender, ManyThreadsWriteTheSameFileAsOne)
         EXPECT_EQ(many.peak, one.peak);
         EXPECT_EQ(many.clipped, one.clipped);
     }
+    // A loop-exact render plays rounds of the beat before its file starts: the limiter, on the
+    // writer's thread, hears them as on one thread.
+    options.seconds = 0.0;
+    options.loops = 1;
+    options.loopExact = true;
+    options.threads = 1;
+    ASSERT_TRUE(RenderSavedBeat(store, 3, options, folder / "loop one.wav").ok);
+    options.threads = 3;
+    ASSERT_TRUE(RenderSavedBeat(store, 3, options, folder / "loop many.wav").ok);
+    EXPECT_TRUE(test::ReadBytes(folder / "loop many.wav") == test::ReadBytes(folder / "loop one.wav"));
     ASSERT_TRUE(RenderDemo(5.0, folder / "demo one.wav").ok);
     ASSERT_TRUE(RenderDemo(5.0, folder / "demo many.wav", {}, kRenderBlockFrames, 4).ok);
     EXPECT_TRUE(test::ReadBytes(folder / "demo many.wav") == test::ReadBytes(folder / "demo one.wav"));

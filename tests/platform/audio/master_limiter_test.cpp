@@ -239,6 +239,20 @@ int FlattenedTops(const std::vector<float>& in, const std::vector<float>& out, i
     return tops;
 }
 
+// The same mix limited in blocks of any size comes out to the bit the same: a render limits its mix
+// in the writer's chunks rather than in the mixer's blocks.
+TEST_P(LoudMix, ComesOutTheSameInBlocksOfAnySize)
+{
+    const auto in = GetParam().make();
+    const auto reference = Limited(in, 2, 800);
+    for (int blockFrames : {1, 7, 256, 1024, 65536})
+    {
+        const auto out = Limited(in, 2, blockFrames);
+        ASSERT_EQ(std::memcmp(out.data(), reference.data(), out.size() * sizeof(float)), 0)
+            << "blocks of " << blockFrames;
+    }
+}
+
 TEST_P(LoudMix, IsShapedNotFlattened)
 {
     const auto in = GetParam().make();
