@@ -1,12 +1,18 @@
-// The helpers of a block: every job runs once, each follow-up runs on the calling thread after its
-// own job and in the jobs' order, block after block, with or without helpers; jobs see the calling
-// thread's floating-point mode.
+// The helpers of a block: every job runs once, each follow-up runs after its own job and the follow-up
+// before it, in the jobs' order, mostly on the thread that did the job, block after block, with or
+// without helpers, even when the helpers share one core; jobs see the calling thread's floating-point
+// mode.
 #include "platform/audio/render_workers.h"
 
 #include <array>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -16,15 +22,16 @@ namespace wf
 {
 namespace
 {
-// One block's record: what each job left, and the order and thread of the follow-ups.
+// One block's record: what each job left and on which thread, and the order and threads of the
+// follow-ups. The follow-ups write it with no lock: they must follow one another.
 struct BlockRecord
 {
     int block = 0;
     std::array<int, RenderWorkers::kMaxJobs> made{};
     std::array<unsigned, RenderWorkers::kMaxJobs> mode{};
+    std::array<std::thread::id, RenderWorkers::kMaxJobs> maker{};
     std::vector<int> order;
-    std::thread::id caller;
-    bool followedOnCaller = true;
+    int followedOnMaker = 0;
     bool followedAfterJob = true;
 };
 
@@ -32,6 +39,7 @@ void MakeJob(void* context, int index) noexcept
 {
     auto& record = *static_cast<BlockRecord*>(context);
     record.made[static_cast<std::size_t>(index)] += record.block;
+    record.maker[static_cast<std::size_t>(index)] = std::this_thread::get_id();
 #if defined(__x86_64__)
     record.mode[static_cast<std::size_t>(index)] = _mm_getcsr();
 #endif
@@ -40,10 +48,39 @@ void MakeJob(void* context, int index) noexcept
 void FollowUp(void* context, int index) noexcept
 {
     auto& record = *static_cast<BlockRecord*>(context);
-    record.followedOnCaller = record.followedOnCaller && std::this_thread::get_id() == record.caller;
+    if (std::this_thread::get_id() == record.maker[static_cast<std::size_t>(index)]) ++record.followedOnMaker;
     record.followedAfterJob =
         record.followedAfterJob && record.made[static_cast<std::size_t>(index)] == record.block;
     record.order.push_back(index);
+}
+
+// Runs `blocks` blocks of varied job counts and checks every job ran once and every follow-up came in
+// order after its job; returns the share of follow-ups that ran on the thread that did their job.
+double RunBlocks(RenderWorkers& workers, int blocks)
+{
+    int followUps = 0;
+    int onMaker = 0;
+    for (int block = 1; block <= blocks; ++block)
+    {
+        // Job counts from one to the most, and now and then a pause long enough for helpers to sleep.
+        const int count = block % 7 == 0 ? RenderWorkers::kMaxJobs : 1 + block % 23;
+        if (block % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        BlockRecord record;
+        record.block = block;
+        record.order.reserve(static_cast<std::size_t>(count));
+        workers.Run(count, &MakeJob, &FollowUp, &record);
+        EXPECT_EQ(record.order.size(), static_cast<std::size_t>(count)) << "block " << block;
+        if (record.order.size() != static_cast<std::size_t>(count)) return 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            EXPECT_EQ(record.order[static_cast<std::size_t>(i)], i) << "block " << block;
+            EXPECT_EQ(record.made[static_cast<std::size_t>(i)], block) << "job " << i << " ran once";
+        }
+        EXPECT_TRUE(record.followedAfterJob) << "block " << block;
+        followUps += count;
+        onMaker += record.followedOnMaker;
+    }
+    return static_cast<double>(onMaker) / static_cast<double>(followUps);
 }
 
 class RenderWorkersHelpers : public ::testing::TestWithParam<int>
@@ -54,26 +91,33 @@ TEST_P(RenderWorkersHelpers, RunEveryJobOnceAndFollowEachUpInOrder)
 {
     RenderWorkers workers(GetParam());
     EXPECT_EQ(workers.Helpers(), GetParam());
-    for (int block = 1; block <= 400; ++block)
-    {
-        // Job counts from one to the most, and now and then a pause long enough for helpers to sleep.
-        const int count = block % 7 == 0 ? RenderWorkers::kMaxJobs : 1 + block % 23;
-        if (block % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        BlockRecord record;
-        record.block = block;
-        record.caller = std::this_thread::get_id();
-        record.order.reserve(static_cast<std::size_t>(count));
-        workers.Run(count, &MakeJob, &FollowUp, &record);
-        ASSERT_EQ(record.order.size(), static_cast<std::size_t>(count)) << "block " << block;
-        for (int i = 0; i < count; ++i)
-        {
-            ASSERT_EQ(record.order[static_cast<std::size_t>(i)], i) << "block " << block;
-            ASSERT_EQ(record.made[static_cast<std::size_t>(i)], block) << "job " << i << " ran once";
-        }
-        ASSERT_TRUE(record.followedOnCaller);
-        ASSERT_TRUE(record.followedAfterJob);
-    }
+    // The calling thread steps in only for a thread held up: most follow-ups run where their job did.
+    EXPECT_GT(RunBlocks(workers, 400), 0.5);
 }
+
+#if defined(__linux__)
+// Helpers that share the calling thread's one core are put aside by the system at any moment, between
+// a job and its follow-up too: every block must still end, in order.
+TEST(RenderWorkers, BlocksEndWhenAllThreadsShareOneCore)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+        {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    {
+        RenderWorkers workers(4); // made after the change, so the helpers share the core too
+        RunBlocks(workers, 150);
+    }
+    sched_setaffinity(0, sizeof before, &before);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Helpers, RenderWorkersHelpers, ::testing::Values(0, 1, 3, 7),
                          [](const auto& info) { return std::to_string(info.param) + "Helpers"; });
@@ -87,7 +131,6 @@ TEST(RenderWorkers, JobsRoundAsTheCallingThreadDoes)
     _mm_setcsr(flushing);
     BlockRecord record;
     record.block = 1;
-    record.caller = std::this_thread::get_id();
     workers.Run(64, &MakeJob, &FollowUp, &record);
     _mm_setcsr(saved);
     for (int i = 0; i < 64; ++i)
