@@ -108,9 +108,8 @@ void AudioMixer::RenderPiece(float* out, int frames, int channels) noexcept
         const double rate = SampleRate();
         if (_workers)
         {
-            // Every source renders its own block on whichever thread is free and is summed there, while
-            // its block is in that core's cache; the sums still run one after another in the sources'
-            // order, so the mix adds up exactly as on one thread.
+            // Every source renders its own block on whichever thread is free; the sums run here in
+            // the sources' order as their blocks come in, so the mix adds up exactly as on one thread.
             _pieceOut = out;
             _pieceFrames = frames;
             _pieceChannels = channels;

@@ -63,10 +63,9 @@ public:
     int LatencyFrames() const noexcept { return LimiterEnabled() ? _limiter.LatencyFrames() : 0; }
 
     // UI thread: renders the sources' blocks on `threads` threads (the audio thread and threads − 1
-    // helpers; 1, the default, keeps everything on the audio thread); each is summed where it was made,
-    // but still one after another in the sources' order, so the mix is the same to the bit. The
-    // helpers spin between blocks: meant for an offline render, which asks for 1 again when it ends.
-    // Waits for a block in progress to end.
+    // helpers; 1, the default, keeps everything on the audio thread); they are still summed in order on
+    // the audio thread, so the mix is the same to the bit. The helpers spin between blocks: meant for
+    // an offline render, which asks for 1 again when it ends. Waits for a block in progress to end.
     void SetRenderThreads(int threads);
     int RenderThreads() const;
 
@@ -82,12 +81,11 @@ private:
     void Detach(AudioSource* source);
     void PrepareRooms();
     void RenderPiece(float* out, int frames, int channels) noexcept;
-    // Audio thread or a helper, while the sources of a block are summed (one at a time): the send bus
-    // of room `room` (0 .. 6).
+    // Audio thread, while the sources of a block are mixed: the send bus of room `room` (0 .. 6).
     float* RoomBus(int room) noexcept;
     // Audio thread or a helper: the render half of source `index` for the piece being mixed.
     static void RenderSource(void* mixer, int index) noexcept;
-    // Audio thread or a helper, in the sources' order: the sum half of source `index` into the piece.
+    // Audio thread: the sum half of source `index` into the piece being mixed.
     static void SumSource(void* mixer, int index) noexcept;
 
     AudioLock _lock; // guards the source and tap lists and the format

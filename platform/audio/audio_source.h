@@ -112,16 +112,16 @@ private:
     // which touches only this source's own state and block (clip, callback, effect chain) and keeps
     // what the sum needs. Sources of one mixer may render at the same time on different threads.
     void RenderBlock(int frames, int channels, double outputRate) noexcept;
-    // Audio thread or a mixer's helper, after RenderBlock, one source after another in the sources'
-    // order: adds the rendered block at its volume and pan into `mix` and sends it to its room.
+    // Audio thread, after RenderBlock, in the sources' order: adds the rendered block at its volume
+    // and pan into `mix` and sends it to its room.
     void SumInto(float* mix, int frames, int channels) noexcept;
     // Audio thread: adds the clip's next block into `block`; false once a clip that does not loop ended.
     bool RenderClip(float* block, int frames, int channels, double outputRate) noexcept;
-    // Within SumInto: adds the rendered block at its channel gains (`volume` for channels past two) into
+    // Audio thread: adds the rendered block at its channel gains (`volume` for channels past two) into
     // the mix, ramped from the last block's gains.
     void AddInto(float* mix, const float* block, int frames, int channels, const float target[2],
                  float volume) noexcept;
-    // Within SumInto: sends the rendered block at its channel gains to the room of `room` (−1 none),
+    // Audio thread: sends the rendered block at its channel gains to the room of `room` (−1 none),
     // fading out of the room it sent to last block if that was another.
     void SendToRooms(const float* block, int frames, int channels, const float target[2], int room) noexcept;
 

@@ -1,11 +1,9 @@
-// The helpers of a block: every job runs once, each follow-up runs after its own job and the follow-up
-// before it, in the jobs' order, mostly on the thread that did the job, block after block, with or
-// without helpers, even when the helpers share one core; jobs see the calling thread's floating-point
-// mode.
+// The helpers of a block: every job runs once, each follow-up runs on the calling thread after its
+// own job and in the jobs' order, block after block, with or without helpers, even when the helpers
+// share one core; jobs see the calling thread's floating-point mode.
 #include "platform/audio/render_workers.h"
 
 #include <array>
-#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -22,16 +20,15 @@ namespace wf
 {
 namespace
 {
-// One block's record: what each job left and on which thread, and the order and threads of the
-// follow-ups. The follow-ups write it with no lock: they must follow one another.
+// One block's record: what each job left, and the order and thread of the follow-ups.
 struct BlockRecord
 {
     int block = 0;
     std::array<int, RenderWorkers::kMaxJobs> made{};
     std::array<unsigned, RenderWorkers::kMaxJobs> mode{};
-    std::array<std::thread::id, RenderWorkers::kMaxJobs> maker{};
     std::vector<int> order;
-    int followedOnMaker = 0;
+    std::thread::id caller;
+    bool followedOnCaller = true;
     bool followedAfterJob = true;
 };
 
@@ -39,7 +36,6 @@ void MakeJob(void* context, int index) noexcept
 {
     auto& record = *static_cast<BlockRecord*>(context);
     record.made[static_cast<std::size_t>(index)] += record.block;
-    record.maker[static_cast<std::size_t>(index)] = std::this_thread::get_id();
 #if defined(__x86_64__)
     record.mode[static_cast<std::size_t>(index)] = _mm_getcsr();
 #endif
@@ -48,18 +44,16 @@ void MakeJob(void* context, int index) noexcept
 void FollowUp(void* context, int index) noexcept
 {
     auto& record = *static_cast<BlockRecord*>(context);
-    if (std::this_thread::get_id() == record.maker[static_cast<std::size_t>(index)]) ++record.followedOnMaker;
+    record.followedOnCaller = record.followedOnCaller && std::this_thread::get_id() == record.caller;
     record.followedAfterJob =
         record.followedAfterJob && record.made[static_cast<std::size_t>(index)] == record.block;
     record.order.push_back(index);
 }
 
-// Runs `blocks` blocks of varied job counts and checks every job ran once and every follow-up came in
-// order after its job; returns the share of follow-ups that ran on the thread that did their job.
-double RunBlocks(RenderWorkers& workers, int blocks)
+// Runs `blocks` blocks of varied job counts and checks every job ran once and every follow-up came on
+// the calling thread, in order, after its job.
+void RunBlocks(RenderWorkers& workers, int blocks)
 {
-    int followUps = 0;
-    int onMaker = 0;
     for (int block = 1; block <= blocks; ++block)
     {
         // Job counts from one to the most, and now and then a pause long enough for helpers to sleep.
@@ -67,20 +61,18 @@ double RunBlocks(RenderWorkers& workers, int blocks)
         if (block % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         BlockRecord record;
         record.block = block;
+        record.caller = std::this_thread::get_id();
         record.order.reserve(static_cast<std::size_t>(count));
         workers.Run(count, &MakeJob, &FollowUp, &record);
-        EXPECT_EQ(record.order.size(), static_cast<std::size_t>(count)) << "block " << block;
-        if (record.order.size() != static_cast<std::size_t>(count)) return 0.0;
+        ASSERT_EQ(record.order.size(), static_cast<std::size_t>(count)) << "block " << block;
         for (int i = 0; i < count; ++i)
         {
-            EXPECT_EQ(record.order[static_cast<std::size_t>(i)], i) << "block " << block;
-            EXPECT_EQ(record.made[static_cast<std::size_t>(i)], block) << "job " << i << " ran once";
+            ASSERT_EQ(record.order[static_cast<std::size_t>(i)], i) << "block " << block;
+            ASSERT_EQ(record.made[static_cast<std::size_t>(i)], block) << "job " << i << " ran once";
         }
-        EXPECT_TRUE(record.followedAfterJob) << "block " << block;
-        followUps += count;
-        onMaker += record.followedOnMaker;
+        ASSERT_TRUE(record.followedOnCaller);
+        ASSERT_TRUE(record.followedAfterJob);
     }
-    return static_cast<double>(onMaker) / static_cast<double>(followUps);
 }
 
 class RenderWorkersHelpers : public ::testing::TestWithParam<int>
@@ -91,13 +83,12 @@ TEST_P(RenderWorkersHelpers, RunEveryJobOnceAndFollowEachUpInOrder)
 {
     RenderWorkers workers(GetParam());
     EXPECT_EQ(workers.Helpers(), GetParam());
-    // The calling thread steps in only for a thread held up: most follow-ups run where their job did.
-    EXPECT_GT(RunBlocks(workers, 400), 0.5);
+    RunBlocks(workers, 400);
 }
 
 #if defined(__linux__)
-// Helpers that share the calling thread's one core are put aside by the system at any moment, between
-// a job and its follow-up too: every block must still end, in order.
+// Helpers that share the calling thread's one core are put aside by the system at any moment: every
+// block must still end, in order.
 TEST(RenderWorkers, BlocksEndWhenAllThreadsShareOneCore)
 {
     cpu_set_t before;
@@ -131,6 +122,7 @@ TEST(RenderWorkers, JobsRoundAsTheCallingThreadDoes)
     _mm_setcsr(flushing);
     BlockRecord record;
     record.block = 1;
+    record.caller = std::this_thread::get_id();
     workers.Run(64, &MakeJob, &FollowUp, &record);
     _mm_setcsr(saved);
     for (int i = 0; i < 64; ++i)
