@@ -1,12 +1,16 @@
 // The helpers of a block: every job runs once, each follow-up runs on the calling thread after its
-// own job and in the jobs' order, block after block, with or without helpers; jobs see the calling
-// thread's floating-point mode.
+// own job and in the jobs' order, block after block, with or without helpers, even when the helpers
+// share one core; jobs see the calling thread's floating-point mode.
 #include "platform/audio/render_workers.h"
 
 #include <array>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -46,15 +50,11 @@ void FollowUp(void* context, int index) noexcept
     record.order.push_back(index);
 }
 
-class RenderWorkersHelpers : public ::testing::TestWithParam<int>
+// Runs `blocks` blocks of varied job counts and checks every job ran once and every follow-up came on
+// the calling thread, in order, after its job.
+void RunBlocks(RenderWorkers& workers, int blocks)
 {
-};
-
-TEST_P(RenderWorkersHelpers, RunEveryJobOnceAndFollowEachUpInOrder)
-{
-    RenderWorkers workers(GetParam());
-    EXPECT_EQ(workers.Helpers(), GetParam());
-    for (int block = 1; block <= 400; ++block)
+    for (int block = 1; block <= blocks; ++block)
     {
         // Job counts from one to the most, and now and then a pause long enough for helpers to sleep.
         const int count = block % 7 == 0 ? RenderWorkers::kMaxJobs : 1 + block % 23;
@@ -74,6 +74,41 @@ TEST_P(RenderWorkersHelpers, RunEveryJobOnceAndFollowEachUpInOrder)
         ASSERT_TRUE(record.followedAfterJob);
     }
 }
+
+class RenderWorkersHelpers : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(RenderWorkersHelpers, RunEveryJobOnceAndFollowEachUpInOrder)
+{
+    RenderWorkers workers(GetParam());
+    EXPECT_EQ(workers.Helpers(), GetParam());
+    RunBlocks(workers, 400);
+}
+
+#if defined(__linux__)
+// Helpers that share the calling thread's one core are put aside by the system at any moment: every
+// block must still end, in order.
+TEST(RenderWorkers, BlocksEndWhenAllThreadsShareOneCore)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+        {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    {
+        RenderWorkers workers(4); // made after the change, so the helpers share the core too
+        RunBlocks(workers, 150);
+    }
+    sched_setaffinity(0, sizeof before, &before);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Helpers, RenderWorkersHelpers, ::testing::Values(0, 1, 3, 7),
                          [](const auto& info) { return std::to_string(info.param) + "Helpers"; });
