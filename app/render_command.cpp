@@ -19,6 +19,7 @@
 #include "platform/frame/frame_loop.h"
 #include "platform/juce_pch.h"
 #include "platform/log.h"
+#include "platform/no_other_processes.h"
 #include "platform/preference_store.h"
 #include "platform/preferences.h"
 #include "platform/screen/button_view.h"
@@ -720,6 +721,10 @@ RenderTimes& RenderTimes::operator+=(const RenderTimes& other)
 int RunRenderCommand(const CommandLine::Render& options)
 {
     HoldTheHeapOnLargePages();
+    // A render starts no other process; JUCE's desktop then hears "no" at once when it would start the
+    // settings program to learn its theme.
+    ForbidOtherProcesses();
+    UseNoDisplay();
     RenderTimes times;
     int code = 0;
     // Never shut down: the process ends below, once the file is in place and everything is said.

@@ -511,8 +511,10 @@ void Sequencer::Update()
             OnBeat();
     }
 
-    // The audio thread never logs: a seek it did is told here.
-    if (const int step = _seekLogStep.exchange(-1); step >= 0 && log)
+    // The audio thread never logs: a seek it did is told here (looked at first: a swap every frame of
+    // every voice would cost more than the rest of its frame).
+    if (const int step = _seekLogStep.load(std::memory_order_relaxed) < 0 ? -1 : _seekLogStep.exchange(-1);
+        step >= 0 && log)
     {
         std::ostringstream line;
         line << "Set Percentage: " << step << " (%" << _seekLogPercentage.load() << ")";

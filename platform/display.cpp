@@ -33,6 +33,12 @@ bool HasDisplay()
     return answered;
 }
 
+void UseNoDisplay()
+{
+    // A name the X library cannot even parse: it gives up before opening a socket.
+    ::setenv("DISPLAY", ":none", 1);
+}
+
 void MakeDesktopBeforeAnyFile()
 {
     juce::Desktop::getInstance();

@@ -112,11 +112,25 @@ __attribute__((target("avx2"))) void AddIntoWide(float* dest, const float* sourc
         dest[i] += source[i];
 }
 
+// Every source's block into the mix: 32 values a round, all loaded before any is stored, so no load
+// waits behind a store to the mix that the processor cannot yet tell apart from it (half the time of
+// a vector at a time, measured on a render).
 __attribute__((target("avx2"))) void AddScaledIntoWide(float* dest, const float* source, float gain,
                                                        int count) noexcept
 {
     const __m256 g = _mm256_set1_ps(gain);
     int i = 0;
+    for (; i + 32 <= count; i += 32)
+    {
+        const __m256 a = _mm256_loadu_ps(source + i), b = _mm256_loadu_ps(source + i + 8);
+        const __m256 c = _mm256_loadu_ps(source + i + 16), d = _mm256_loadu_ps(source + i + 24);
+        const __m256 x = _mm256_loadu_ps(dest + i), y = _mm256_loadu_ps(dest + i + 8);
+        const __m256 z = _mm256_loadu_ps(dest + i + 16), w = _mm256_loadu_ps(dest + i + 24);
+        _mm256_storeu_ps(dest + i, _mm256_add_ps(x, _mm256_mul_ps(a, g)));
+        _mm256_storeu_ps(dest + i + 8, _mm256_add_ps(y, _mm256_mul_ps(b, g)));
+        _mm256_storeu_ps(dest + i + 16, _mm256_add_ps(z, _mm256_mul_ps(c, g)));
+        _mm256_storeu_ps(dest + i + 24, _mm256_add_ps(w, _mm256_mul_ps(d, g)));
+    }
     for (; i + 8 <= count; i += 8)
         _mm256_storeu_ps(dest + i, _mm256_add_ps(_mm256_loadu_ps(dest + i),
                                                  _mm256_mul_ps(_mm256_loadu_ps(source + i), g)));
@@ -323,15 +337,15 @@ void SumStretch(float* dest, const float* const* sources, int count, int values)
 // Sources beyond a batch are summed after it, which keeps each value's order of adds.
 constexpr int kSumBatch = 32;
 
-// One batch of at most kSumBatch sources, stretch by stretch, each as far as the shortest source
-// still covering it reaches; from silence, the values no source reaches (up to `count`) become 0.
-template <bool kFromSilence>
-void SumBatch(float* dest, const float* const* sources, const int* counts, int sourceCount, int count) noexcept
+// Calls sum(from, covering, covers, length) for each stretch of values that the same sources (at most
+// kCapacity) cover, in order, each as far as the shortest of them reaches; answers where the last ends.
+template <typename Value, int kCapacity, typename Sum>
+int ForEachStretch(const Value* const* sources, const int* counts, int sourceCount, Sum&& sum) noexcept
 {
     int from = 0;
     for (;;)
     {
-        const float* covering[kSumBatch];
+        const Value* covering[kCapacity];
         int covers = 0;
         int to = std::numeric_limits<int>::max();
         for (int s = 0; s < sourceCount; ++s)
@@ -340,12 +354,22 @@ void SumBatch(float* dest, const float* const* sources, const int* counts, int s
                 covering[covers++] = sources[s] + from;
                 to = std::min(to, counts[s]);
             }
-        if (covers == 0) break;
-        SumStretch<kFromSilence>(dest + from, covering, covers, to - from);
+        if (covers == 0) return from;
+        sum(from, covering, covers, to - from);
         from = to;
     }
-    if (kFromSilence && from < count)
-        std::fill(dest + from, dest + count, 0.0f);
+}
+
+// One batch of at most kSumBatch sources, stretch by stretch; from silence, the values no source
+// reaches (up to `count`) become 0.
+template <bool kFromSilence>
+void SumBatch(float* dest, const float* const* sources, const int* counts, int sourceCount, int count) noexcept
+{
+    const int end = ForEachStretch<float, kSumBatch>(
+        sources, counts, sourceCount, [dest](int from, const float* const* covering, int covers, int values)
+        { SumStretch<kFromSilence>(dest + from, covering, covers, values); });
+    if (kFromSilence && end < count)
+        std::fill(dest + end, dest + count, 0.0f);
 }
 } // namespace
 
@@ -362,30 +386,21 @@ void WholesToValues(float* dest, const std::int16_t* source, std::size_t count) 
 void WriteWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
                         int count) noexcept
 {
-    sourceCount = std::min(sourceCount, kMaxWholeSources);
-    int from = 0;
-    for (;;)
-    {
-        const std::int16_t* covering[kMaxWholeSources];
-        int covers = 0;
-        int to = std::numeric_limits<int>::max();
-        for (int s = 0; s < sourceCount; ++s)
-            if (counts[s] > from)
-            {
-                covering[covers++] = sources[s] + from;
-                to = std::min(to, counts[s]);
-            }
-        if (covers == 0) break;
+    const int end = ForEachStretch<std::int16_t, kMaxWholeSources>(
+        sources, counts, std::min(sourceCount, kMaxWholeSources),
+        [dest](int from, const std::int16_t* const* covering, int covers, int values)
+        {
 #if defined(__x86_64__) || defined(__i386__)
-        if (HasAvx2())
-            SumWholeStretchWide(dest + from, covering, covers, to - from);
-        else
+            if (HasAvx2())
+            {
+                SumWholeStretchWide(dest + from, covering, covers, values);
+                return;
+            }
 #endif
-            SumWholeStretchPlain(dest + from, covering, covers, 0, to - from);
-        from = to;
-    }
-    if (from < count)
-        std::fill(dest + from, dest + count, 0.0f);
+            SumWholeStretchPlain(dest + from, covering, covers, 0, values);
+        });
+    if (end < count)
+        std::fill(dest + end, dest + count, 0.0f);
 }
 
 void AddSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount) noexcept
