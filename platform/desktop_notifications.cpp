@@ -37,7 +37,8 @@ constexpr const char* kLibrary = "libsystemd.so.0";
 template <class Function> bool Find(void* library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(::dlsym(library, name));
-    if (function == nullptr) Log::Warning(std::string("Desktop notifications are off: ") + ::dlerror());
+    if (function == nullptr)
+        Log::Warning(std::string("Desktop notifications are off: no ") + name + " in " + kLibrary);
     return function != nullptr;
 }
 
