@@ -83,7 +83,7 @@ struct Message
 struct Error
 {
     const SdBus& bus;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // SD_BUS_ERROR_NULL, without its C compound literal
     ~Error() { bus.errorFree(&error); }
 };
 } // namespace
