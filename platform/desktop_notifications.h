@@ -1,6 +1,7 @@
 // Desktop notifications through the freedesktop notification service on the session bus of the
-// user's login (DBUS_SESSION_BUS_ADDRESS, else the user bus), over sd-bus. One thread at a time;
-// calls block briefly on the bus (a few seconds at most when the service does not answer).
+// user's login (DBUS_SESSION_BUS_ADDRESS, else the user bus), over sd-bus, whose library is loaded when
+// the first one is made (without it, none is shown). One thread at a time; calls block briefly on the
+// bus (a few seconds at most when the service does not answer).
 #pragma once
 
 #include <cstdint>
@@ -11,10 +12,13 @@ struct sd_bus;
 
 namespace wf
 {
+struct SdBus; // the sd-bus calls, looked up in the library
+
 class DesktopNotifications
 {
   public:
-    // Connects to the session bus; without one, every call answers false or nothing (logged once).
+    // Loads sd-bus (the first time) and connects to the session bus; without either, every call
+    // answers false or nothing (logged once).
     DesktopNotifications();
     ~DesktopNotifications();
     DesktopNotifications(const DesktopNotifications&) = delete;
@@ -30,6 +34,7 @@ class DesktopNotifications
                                         std::string_view text, std::string_view icon);
 
   private:
+    const SdBus* _sdBus = nullptr;
     sd_bus* _bus = nullptr;
 };
 } // namespace wf
