@@ -512,7 +512,8 @@ TEST(WholeNumberSounds, SoundToTheBitLikeTheirFloatValues)
     {
         std::vector<std::int16_t> whole(static_cast<std::size_t>(2 * frames));
         for (std::size_t i = 0; i < whole.size(); ++i)
-            whole[i] = static_cast<std::int16_t>(i % 97 == 0 ? -32768 : (static_cast<int>(i) * seed) % 65536 - 32768);
+            whole[i] = static_cast<std::int16_t>(
+                i % 97 == 0 ? -32768 : static_cast<int>(i * static_cast<std::size_t>(seed) % 65536) - 32768);
         std::vector<float> values(whole.size());
         for (std::size_t i = 0; i < whole.size(); ++i)
             values[i] = static_cast<float>(whole[i]) / 32768.0f;
