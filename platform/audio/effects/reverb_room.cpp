@@ -229,12 +229,14 @@ struct WideLaneFilter
 
 // The late lines' frames [0, count) of a run, eight lines in one vector: the same sums as the
 // narrow loop of Run, lane for lane and in the same order (no fused multiply-adds), so the room sounds
-// the same on either. `feed` and `late` start at the run's first frame.
-template <bool LowDecay>
+// the same on either. `feed` and `late` start at the run's first frame. Each frame's lines come from
+// pass[k], or with `FromRing` straight from the ring, line i's frame k at reads[i][kLines · k] (eight
+// fetches rather than eight copies into pass and one fetch of them).
+template <bool LowDecay, bool FromRing>
 __attribute__((target("avx2"))) void
-RunLateWide(LineFrame* pass, int count, const float* feed, float* lateLeft, float* lateRight,
-            LaneFilter& decayHF, LaneFilter& decayLF, const LineVecs& lineGain, const Lanes& left,
-            const Lanes& right, const Lanes& input, float into, LineVecs& passing) noexcept
+RunLateWide(LineFrame* pass, int count, const float* const* reads, const float* feed, float* lateLeft,
+            float* lateRight, LaneFilter& decayHF, LaneFilter& decayLF, const LineVecs& lineGain,
+            const Lanes& left, const Lanes& right, const Lanes& input, float into, LineVecs& passing) noexcept
 {
     WideLaneFilter high(decayHF), low(decayLF);
     const __m256 gain = Wide(lineGain);
@@ -245,7 +247,15 @@ RunLateWide(LineFrame* pass, int count, const float* feed, float* lateLeft, floa
     __m256 energy = Wide(passing);
     for (int k = 0; k < count; ++k)
     {
-        __m256 x = _mm256_loadu_ps(pass[k].v);
+        __m256 x;
+        if constexpr (FromRing)
+        {
+            const auto at = static_cast<std::size_t>(k) * kLines;
+            x = _mm256_setr_ps(reads[0][at], reads[1][at], reads[2][at], reads[3][at], reads[4][at],
+                               reads[5][at], reads[6][at], reads[7][at]);
+        }
+        else
+            x = _mm256_loadu_ps(pass[k].v);
         energy = _mm256_add_ps(energy, _mm256_mul_ps(x, x));
         high.Run(x);
         if constexpr (LowDecay) low.Run(x);
@@ -585,6 +595,12 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
     {
         const int count = std::min(frames - start, shortestRead);
         LineFrame* pass = passes.data();
+#if defined(__x86_64__) || defined(__i386__)
+        // Steady lines are read by the wide pass itself, straight from the ring.
+        const bool fromRing = !Wobbles && HasAvx2();
+#else
+        const bool fromRing = false;
+#endif
         if constexpr (Wobbles)
         {
             for (int k = 0; k < count; ++k)
@@ -633,6 +649,10 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
                 }
             }
         }
+        else if (fromRing)
+        {
+            // Read by the wide pass itself.
+        }
         else
         {
             const float* values = lines.Values();
@@ -660,9 +680,36 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
         if (HasAvx2())
         {
             const auto first = static_cast<std::size_t>(start);
-            RunLateWide<LowDecay>(pass, count, feed.data() + first, late[0].data() + first,
-                                  late[1].data() + first, decayHF, decayLF, lineGain, kLeft, kRight, kInput,
-                                  into, passing);
+            if (fromRing)
+            {
+                // In stretches over which no line's read runs past the end of the ring.
+                const float* values = lines.Values();
+                const std::size_t mask = lines.Mask();
+                const std::size_t now = lines.WriteIndex();
+                for (int done = 0; done < count;)
+                {
+                    const float* reads[kLines];
+                    auto stretch = static_cast<std::size_t>(count - done);
+                    for (std::size_t i = 0; i < kLines; ++i)
+                    {
+                        const std::size_t slot =
+                            (now - static_cast<std::size_t>(lineFrames[i]) + static_cast<std::size_t>(done)) &
+                            mask;
+                        reads[i] = values + slot * kLines + i;
+                        stretch = std::min(stretch, mask + 1 - slot);
+                    }
+                    const auto at = first + static_cast<std::size_t>(done);
+                    RunLateWide<LowDecay, true>(pass + done, static_cast<int>(stretch), reads,
+                                                feed.data() + at, late[0].data() + at, late[1].data() + at,
+                                                decayHF, decayLF, lineGain, kLeft, kRight, kInput, into,
+                                                passing);
+                    done += static_cast<int>(stretch);
+                }
+            }
+            else
+                RunLateWide<LowDecay, false>(pass, count, nullptr, feed.data() + first,
+                                             late[0].data() + first, late[1].data() + first, decayHF, decayLF,
+                                             lineGain, kLeft, kRight, kInput, into, passing);
         }
         else
 #endif
