@@ -14,6 +14,7 @@ bool EffectChain::Add(std::unique_ptr<EffectUnit> unit)
     if (_count > 0)
         _joinsNext[static_cast<std::size_t>(_count - 1)] =
             _units[static_cast<std::size_t>(_count - 1)]->Join(*unit);
+    if (unit->FetchesAhead()) _fetching[static_cast<std::size_t>(_fetchingCount++)] = _count;
     _units[static_cast<std::size_t>(_count)] = std::move(unit);
     _wasEnabled[static_cast<std::size_t>(_count)] = false;
     _joinsNext[static_cast<std::size_t>(_count)] = false;
@@ -45,10 +46,11 @@ bool EffectChain::SwitchedOn(int position) noexcept
 bool EffectChain::Process(float* interleaved, int frames, int channels, bool sounding) noexcept
 {
     // Switched once for the whole chain, before its first unit runs (a chain with nothing on never
-    // touches the processor's mode): each unit's own guard then finds it on and leaves it be.
+    // touches the processor's mode): each unit's own guard then does nothing.
     std::optional<NoDenormals> noDenormals;
-    for (int i = 0; i < _count; ++i)
-        if (const auto& unit = *_units[static_cast<std::size_t>(i)]; unit.IsEnabled())
+    for (int i = 0; i < _fetchingCount; ++i)
+        if (const auto& unit = *_units[static_cast<std::size_t>(_fetching[static_cast<std::size_t>(i)])];
+            unit.IsEnabled())
             unit.FetchAhead(frames);
     for (int i = 0; i < _count; ++i)
     {

@@ -16,7 +16,7 @@ class Reverb;
 
 class EffectChain
 {
-public:
+  public:
     static constexpr int kMaxUnits = 8;
 
     // UI thread, under the source's lock: appends a unit; false (unit dropped) when the chain is full.
@@ -28,12 +28,10 @@ public:
     int Size() const { return _count; }
     EffectUnit* At(int position) const;
     // UI thread: the first unit of a kind, null when there is none.
-    template <typename Unit>
-    Unit* Find() const
+    template <typename Unit> Unit* Find() const
     {
         for (int i = 0; i < _count; ++i)
-            if (auto* unit = dynamic_cast<Unit*>(_units[static_cast<std::size_t>(i)].get()))
-                return unit;
+            if (auto* unit = dynamic_cast<Unit*>(_units[static_cast<std::size_t>(i)].get())) return unit;
         return nullptr;
     }
 
@@ -46,7 +44,7 @@ public:
     // sound (false: it is still silence, untouched).
     bool Process(float* interleaved, int frames, int channels, bool sounding = true) noexcept;
 
-private:
+  private:
     // Audio thread: whether the unit at `position` is on, resetting it when it was off in the last block.
     bool SwitchedOn(int position) noexcept;
 
@@ -54,6 +52,8 @@ private:
     const Reverb* _send = nullptr;
     std::array<bool, kMaxUnits> _wasEnabled{};
     std::array<bool, kMaxUnits> _joinsNext{}; // the unit runs the next one with it (Join said yes)
+    std::array<int, kMaxUnits> _fetching{};   // the positions of the units that fetch ahead
+    int _fetchingCount = 0;
     int _count = 0;
 };
 } // namespace wf

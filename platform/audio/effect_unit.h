@@ -46,6 +46,8 @@ class EffectUnit
     // to start bringing in the memory this unit's coming block reads, so that it arrives while the
     // units before this one work. The default: nothing to fetch.
     virtual void FetchAhead(int frames) const noexcept { (void)frames; }
+    // Any thread: whether FetchAhead does anything, so a chain asks only the units that fetch.
+    virtual bool FetchesAhead() const noexcept { return false; }
 
     // Any thread: the switch; a disabled unit passes the signal through untouched.
     void SetEnabled(bool enabled) noexcept { _enabled.store(enabled, std::memory_order_relaxed); }

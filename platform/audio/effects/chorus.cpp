@@ -138,7 +138,7 @@ __attribute__((target("avx2,fma"))) void ReadQuads(const StereoRead& r, int to) 
     const __m256i firstPair = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
     const __m256i steps = pairs;
     const __m256i masks = _mm256_set1_epi32(r.mask);
-    const __m256i none = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi32(1);
     const __m256i here = _mm256_set1_epi32(r.now), before = _mm256_set1_epi32(r.now - 1);
     const auto n = static_cast<float>(r.frames);
     __m256 ahead = _mm256_setr_ps(n, n, n - 1.0f, n - 1.0f, n - 2.0f, n - 2.0f, n - 3.0f, n - 3.0f);
@@ -160,9 +160,11 @@ __attribute__((target("avx2,fma"))) void ReadQuads(const StereoRead& r, int to) 
         // four stereo frames each, a channel's values from each, rather than eight values fetched one
         // by one.
         const __m256i newest = _mm256_and_si256(_mm256_sub_epi32(here, whole), masks);
-        const __m256i inRow = _mm256_add_epi32(_mm256_permutevar8x32_epi32(newest, firstPair), steps);
-        const __m256i together =
-            _mm256_and_si256(_mm256_cmpeq_epi32(newest, inRow), _mm256_cmpgt_epi32(newest, none));
+        // Held at one or more, a first frame at slot 0 (whose older frame is the ring's last) fails
+        // the test too.
+        const __m256i inRow =
+            _mm256_max_epi32(_mm256_add_epi32(_mm256_permutevar8x32_epi32(newest, firstPair), steps), ones);
+        const __m256i together = _mm256_cmpeq_epi32(newest, inRow);
         __m256 a, b;
         if (_mm256_movemask_epi8(together) == -1)
         {

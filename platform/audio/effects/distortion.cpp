@@ -71,8 +71,13 @@ __attribute__((target("avx2,fma"))) void ShapeEightsAt(float* values, int count,
     alignas(32) float sums[2][8];
     _mm256_store_ps(sums[0], in);
     _mm256_store_ps(sums[1], out);
+    // Summed in registers and stored once: through the references, each lane's add would wait for
+    // the last one's store.
+    float inTotal = inSum, outTotal = outSum;
     for (int lane = 0; lane < 8; ++lane)
-        inSum += sums[0][lane], outSum += sums[1][lane];
+        inTotal += sums[0][lane], outTotal += sums[1][lane];
+    inSum = inTotal;
+    outSum = outTotal;
 }
 
 __attribute__((target("avx2,fma"))) void ShapeEights(float* values, int count, float drive, float blend,

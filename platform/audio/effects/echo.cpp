@@ -46,8 +46,10 @@ __attribute__((target("avx2"))) void RunRepeatsWide(float* io, const float* past
     }
     alignas(32) float lanes[8];
     _mm256_store_ps(lanes, most);
+    float peak = loudest; // in a register, stored once
     for (const float lane : lanes)
-        loudest = std::max(loudest, lane);
+        peak = std::max(peak, lane);
+    loudest = peak;
 }
 #endif
 

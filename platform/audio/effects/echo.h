@@ -43,6 +43,7 @@ class Echo final : public EffectUnit
     bool Rings() const noexcept override;
     // Audio thread: the stretch of the line the coming block repeats.
     void FetchAhead(int frames) const noexcept override;
+    bool FetchesAhead() const noexcept override { return true; }
 
   private:
     struct State;

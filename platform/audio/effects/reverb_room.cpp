@@ -1,10 +1,15 @@
 #include "platform/audio/effects/reverb_room.h"
 
+#include "platform/audio/cpu_features.h"
 #include "platform/audio/effects/delay_buffer.h"
 #include "platform/audio/effects/float4.h"
 #include "platform/audio/effects/no_denormals.h"
 #include "platform/audio/effects/unit_parameter.h"
 #include "platform/juce_pch.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -176,19 +181,116 @@ inline void Mix(LineVecs& x) noexcept
 inline void OutputSums(Vec a, Vec b, float& sumA, float& sumB) noexcept
 {
     const Float4 x = a.value, y = b.value;
-    const Float4 halves = __builtin_shufflevector(x, y, 0, 1, 4, 5) + __builtin_shufflevector(x, y, 2, 3, 6, 7);
+    const Float4 halves =
+        __builtin_shufflevector(x, y, 0, 1, 4, 5) + __builtin_shufflevector(x, y, 2, 3, 6, 7);
     const Float4 sums = halves + __builtin_shufflevector(halves, halves, 1, 0, 3, 2);
     sumA = sums[0];
     sumB = sums[2];
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The eight lines as one vector of the wide unit (lines 0-3 low, 4-7 high), and back.
+__attribute__((target("avx2"))) inline __m256 Wide(const LineVecs& x) noexcept
+{
+    return _mm256_set_m128(x.v[1].value, x.v[0].value);
+}
+__attribute__((target("avx2"))) inline LineVecs Narrow(__m256 x) noexcept
+{
+    LineVecs n;
+    n.v[0] = Vec(_mm256_castps256_ps128(x));
+    n.v[1] = Vec(_mm256_extractf128_ps(x, 1));
+    return n;
+}
+
+// One section per late line on all eight in one vector: LaneFilter's sums, lane for lane.
+struct WideLaneFilter
+{
+    __m256 b0, c1, c2, a1, a2, s1, s2;
+
+    __attribute__((target("avx2"))) explicit WideLaneFilter(const LaneFilter& f) noexcept
+        : b0(Wide(f.b0)), c1(Wide(f.c1)), c2(Wide(f.c2)), a1(Wide(f.a1)), a2(Wide(f.a2)), s1(Wide(f.s1)),
+          s2(Wide(f.s2))
+    {
+    }
+    __attribute__((target("avx2"))) void Run(__m256& x) noexcept
+    {
+        const __m256 y = _mm256_add_ps(_mm256_mul_ps(b0, x), s1);
+        const __m256 next = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(c1, x), s2), _mm256_mul_ps(a1, s1));
+        s2 = _mm256_sub_ps(_mm256_mul_ps(c2, x), _mm256_mul_ps(a2, s1));
+        s1 = next;
+        x = y;
+    }
+    __attribute__((target("avx2"))) void StoreStates(LaneFilter& f) const noexcept
+    {
+        f.s1 = Narrow(s1);
+        f.s2 = Narrow(s2);
+    }
+};
+
+// The late lines' frames [0, count) of a run, eight lines in one vector: the same sums as the
+// narrow loop of Run, lane for lane and in the same order (no fused multiply-adds), so the room sounds
+// the same on either. `feed` and `late` start at the run's first frame. Each frame's lines come from
+// pass[k], or with `FromRing` straight from the ring, line i's frame k at reads[i][kLines · k] (eight
+// fetches rather than eight copies into pass and one fetch of them).
+template <bool LowDecay, bool FromRing>
+__attribute__((target("avx2"))) void
+RunLateWide(LineFrame* pass, int count, const float* const* reads, const float* feed, float* lateLeft,
+            float* lateRight, LaneFilter& decayHF, LaneFilter& decayLF, const LineVecs& lineGain,
+            const Lanes& left, const Lanes& right, const Lanes& input, float into, LineVecs& passing) noexcept
+{
+    WideLaneFilter high(decayHF), low(decayLF);
+    const __m256 gain = Wide(lineGain);
+    const __m256 toLeft = _mm256_loadu_ps(left.data()), toRight = _mm256_loadu_ps(right.data());
+    const __m256 in = _mm256_loadu_ps(input.data());
+    const __m256 halfOfSums = _mm256_set1_ps(0.5f);
+    const __m256 half = _mm256_set1_ps(std::numbers::sqrt2_v<float> / 2.0f);
+    __m256 energy = Wide(passing);
+    for (int k = 0; k < count; ++k)
+    {
+        __m256 x;
+        if constexpr (FromRing)
+        {
+            const auto at = static_cast<std::size_t>(k) * kLines;
+            x = _mm256_setr_ps(reads[0][at], reads[1][at], reads[2][at], reads[3][at], reads[4][at],
+                               reads[5][at], reads[6][at], reads[7][at]);
+        }
+        else
+            x = _mm256_loadu_ps(pass[k].v);
+        energy = _mm256_add_ps(energy, _mm256_mul_ps(x, x));
+        high.Run(x);
+        if constexpr (LowDecay) low.Run(x);
+        x = _mm256_mul_ps(x, gain);
+        // Each side's sum over the eight lines: the two groups' products added, then within the
+        // group, pairs first.
+        const __m256 l = _mm256_mul_ps(x, toLeft), r = _mm256_mul_ps(x, toRight);
+        const __m256 groups =
+            _mm256_add_ps(_mm256_permute2f128_ps(l, r, 0x20), _mm256_permute2f128_ps(l, r, 0x31));
+        const __m256 pairs = _mm256_add_ps(groups, _mm256_permute_ps(groups, 0x4e));
+        const __m256 sums = _mm256_add_ps(pairs, _mm256_permute_ps(pairs, 0xb1));
+        lateLeft[k] = _mm256_cvtss_f32(sums);
+        lateRight[k] = _mm_cvtss_f32(_mm256_extractf128_ps(sums, 1));
+        // The mix (Mix): within each group of four, then the groups' sum and difference.
+        const __m256 twos = _mm256_add_ps(x, _mm256_permute_ps(x, 0xb1));
+        const __m256 fours = _mm256_add_ps(twos, _mm256_permute_ps(twos, 0x4e));
+        x = _mm256_sub_ps(x, _mm256_mul_ps(halfOfSums, fours));
+        const __m256 swapped = _mm256_permute2f128_ps(x, x, 0x01);
+        const __m256 mixed = _mm256_blend_ps(_mm256_add_ps(x, swapped), _mm256_sub_ps(swapped, x), 0xf0);
+        x = _mm256_mul_ps(mixed, half);
+        const __m256 fed = _mm256_set1_ps(into * feed[k]);
+        x = _mm256_add_ps(x, _mm256_mul_ps(in, fed));
+        _mm256_storeu_ps(pass[k].v, x);
+    }
+    high.StoreStates(decayHF);
+    if constexpr (LowDecay) low.StoreStates(decayLF);
+    passing = Narrow(energy);
+}
+#endif
+
 bool IsPrime(int n)
 {
-    if (n < 2)
-        return false;
+    if (n < 2) return false;
     for (int d = 2; d * d <= n; ++d)
-        if (n % d == 0)
-            return false;
+        if (n % d == 0) return false;
     return true;
 }
 
@@ -233,15 +335,15 @@ struct ReverbRoom::State : UnitFormat
     std::vector<float> bus; // the send bus: what the sources send into the room this block
     bool fed = false;       // a source sent into the bus this block
     bool asleep = true;
-    int quietFrames = 0;     // frames in a row through which nothing in the room rose above kQuietLevel
-    int settleFrames = 1;    // frames the sound takes through the room: quiet for longer means dead
+    int quietFrames = 0;  // frames in a row through which nothing in the room rose above kQuietLevel
+    int settleFrames = 1; // frames the sound takes through the room: quiet for longer means dead
 
-    DelayBuffer preDelay;                  // the sound on its way in: reflections and the late reverb tap it
-    std::array<DelayBuffer, 3> diffusers;  // allpass lines
+    DelayBuffer preDelay;                 // the sound on its way in: reflections and the late reverb tap it
+    std::array<DelayBuffer, 3> diffusers; // allpass lines
     // The late lines, one ring of frames eight values wide (a value per line): they move on together,
     // so a frame's eight new values go in with one store.
     DelayBuffer lines;
-    DelayBuffer echo;                      // the room's echo
+    DelayBuffer echo; // the room's echo
     // One block's worth of the stages, so each stage runs over the whole block at once.
     std::vector<float> feed;                // what enters the late lines
     std::vector<float> early[2];            // reflections, left and right
@@ -267,7 +369,7 @@ struct ReverbRoom::State : UnitFormat
     bool lowDecay = false; // the LF decay differs from the middle one
     float lateGain = 0.0f;
     bool wobbles = false;
-    float swing = 0.0f; // frames
+    float swing = 0.0f;                              // frames
     double turn = 0.0, turnCos = 1.0, turnSin = 0.0; // the wobble's step per frame, in radians
     Lanes phaseCos{}, phaseSin{};
     double lfo[2] = {1.0, 0.0};
@@ -435,10 +537,8 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
         {
             float x = send[f];
             energy += x * x;
-            if (toneHigh)
-                x = high.Run(x);
-            if (toneLow)
-                x = low.Run(x);
+            if (toneHigh) x = high.Run(x);
+            if (toneLow) x = low.Run(x);
             in[f] = x;
         }
         toneHF = high;
@@ -495,6 +595,12 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
     {
         const int count = std::min(frames - start, shortestRead);
         LineFrame* pass = passes.data();
+#if defined(__x86_64__) || defined(__i386__)
+        // Steady lines are read by the wide pass itself, straight from the ring.
+        const bool fromRing = !Wobbles && HasAvx2();
+#else
+        const bool fromRing = false;
+#endif
         if constexpr (Wobbles)
         {
             for (int k = 0; k < count; ++k)
@@ -543,6 +649,10 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
                 }
             }
         }
+        else if (fromRing)
+        {
+            // Read by the wide pass itself.
+        }
         else
         {
             const float* values = lines.Values();
@@ -552,8 +662,8 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
             for (std::size_t i = 0; i < kLines; ++i)
             {
                 const std::size_t from = (now - static_cast<std::size_t>(lineFrames[i])) & mask;
-                const auto unwrapped = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count),
-                                                                              mask + 1 - from));
+                const auto unwrapped =
+                    static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), mask + 1 - from));
                 const float* read = values + from * kLines + i;
                 for (int k = 0; k < unwrapped; ++k)
                     pass[k].v[i] = read[static_cast<std::size_t>(k) * kLines];
@@ -566,31 +676,69 @@ float ReverbRoom::State::Run(const float* send, float* mix, int frames, int chan
         const LineVecs right = LineVecs::From(kRight);
         const LineVecs input = LineVecs::From(kInput);
         LineVecs passing = LineVecs::From(Lanes{});
-        // The filters' states in registers for the run: the frames' stores cannot touch them.
-        LaneFilter high = decayHF, low = decayLF;
-        for (int k = 0; k < count; ++k)
+#if defined(__x86_64__) || defined(__i386__)
+        if (HasAvx2())
         {
-            const auto at = static_cast<std::size_t>(start + k);
-            LineVecs x = LineVecs::Load(pass[k]);
-            for (std::size_t i = 0; i < kVecs; ++i)
-                passing.v[i] = passing.v[i] + x.v[i] * x.v[i];
-            high.Run(x);
-            if constexpr (LowDecay)
-                low.Run(x);
-            for (std::size_t i = 0; i < kVecs; ++i)
-                x.v[i] = x.v[i] * lineGain.v[i];
-            OutputSums(x.v[0] * left.v[0] + x.v[1] * left.v[1], x.v[0] * right.v[0] + x.v[1] * right.v[1],
-                       late[0][at], late[1][at]);
-            Mix(x);
-            const float in = into * feed[at];
-            for (std::size_t i = 0; i < kVecs; ++i)
-                x.v[i] = x.v[i] + input.v[i] * in;
-            x.Store(pass[k]);
+            const auto first = static_cast<std::size_t>(start);
+            if (fromRing)
+            {
+                // In stretches over which no line's read runs past the end of the ring.
+                const float* values = lines.Values();
+                const std::size_t mask = lines.Mask();
+                const std::size_t now = lines.WriteIndex();
+                for (int done = 0; done < count;)
+                {
+                    const float* reads[kLines];
+                    auto stretch = static_cast<std::size_t>(count - done);
+                    for (std::size_t i = 0; i < kLines; ++i)
+                    {
+                        const std::size_t slot =
+                            (now - static_cast<std::size_t>(lineFrames[i]) + static_cast<std::size_t>(done)) &
+                            mask;
+                        reads[i] = values + slot * kLines + i;
+                        stretch = std::min(stretch, mask + 1 - slot);
+                    }
+                    const auto at = first + static_cast<std::size_t>(done);
+                    RunLateWide<LowDecay, true>(pass + done, static_cast<int>(stretch), reads,
+                                                feed.data() + at, late[0].data() + at, late[1].data() + at,
+                                                decayHF, decayLF, lineGain, kLeft, kRight, kInput, into,
+                                                passing);
+                    done += static_cast<int>(stretch);
+                }
+            }
+            else
+                RunLateWide<LowDecay, false>(pass, count, nullptr, feed.data() + first,
+                                             late[0].data() + first, late[1].data() + first, decayHF, decayLF,
+                                             lineGain, kLeft, kRight, kInput, into, passing);
+        }
+        else
+#endif
+        {
+            // The filters' states in registers for the run: the frames' stores cannot touch them.
+            LaneFilter high = decayHF, low = decayLF;
+            for (int k = 0; k < count; ++k)
+            {
+                const auto at = static_cast<std::size_t>(start + k);
+                LineVecs x = LineVecs::Load(pass[k]);
+                for (std::size_t i = 0; i < kVecs; ++i)
+                    passing.v[i] = passing.v[i] + x.v[i] * x.v[i];
+                high.Run(x);
+                if constexpr (LowDecay) low.Run(x);
+                for (std::size_t i = 0; i < kVecs; ++i)
+                    x.v[i] = x.v[i] * lineGain.v[i];
+                OutputSums(x.v[0] * left.v[0] + x.v[1] * left.v[1], x.v[0] * right.v[0] + x.v[1] * right.v[1],
+                           late[0][at], late[1][at]);
+                Mix(x);
+                const float in = into * feed[at];
+                for (std::size_t i = 0; i < kVecs; ++i)
+                    x.v[i] = x.v[i] + input.v[i] * in;
+                x.Store(pass[k]);
+            }
+            decayHF.s1 = high.s1, decayHF.s2 = high.s2;
+            decayLF.s1 = low.s1, decayLF.s2 = low.s2;
         }
         lines.WriteNext(count, [&](float* to, int first, int n)
                         { std::memcpy(to, pass + first, static_cast<std::size_t>(n) * sizeof(LineFrame)); });
-        decayHF.s1 = high.s1, decayHF.s2 = high.s2;
-        decayLF.s1 = low.s1, decayLF.s2 = low.s2;
         energy += (passing.v[0] + passing.v[1]).sum();
         start += count;
     }
@@ -663,9 +811,9 @@ void ReverbRoom::Prepare(double sampleRate, int maxFrames)
     state->lines.Allocate(framesFor((kLineMs.back() + 0.25 * kLineMs.front()) / 1000.0) + 64, kLines);
     state->echo.Allocate(framesFor(kLongestEchoSeconds), 1);
     const auto block = static_cast<std::size_t>(state->maxFrames);
-    for (auto* scratch : {&state->bus, &state->feed, &state->early[0], &state->early[1], &state->late[0],
-                          &state->late[1], &state->sway[0], &state->sway[1], &state->scratch[0],
-                          &state->scratch[1]})
+    for (auto* scratch :
+         {&state->bus, &state->feed, &state->early[0], &state->early[1], &state->late[0], &state->late[1],
+          &state->sway[0], &state->sway[1], &state->scratch[0], &state->scratch[1]})
         scratch->assign(block, 0.0f);
     state->passes.assign(block, LineFrame{});
     state->Configure(_environment);
@@ -675,21 +823,18 @@ void ReverbRoom::Prepare(double sampleRate, int maxFrames)
 
 float* ReverbRoom::SendBus() noexcept
 {
-    if (!_state)
-        return nullptr;
+    if (!_state) return nullptr;
     _state->fed = true;
     return _state->bus.data();
 }
 
 bool ReverbRoom::Render(float* mix, int frames, int channels, std::int64_t clock) noexcept
 {
-    if (!_state || frames <= 0 || frames > _state->maxFrames)
-        return false;
+    if (!_state || frames <= 0 || frames > _state->maxFrames) return false;
     State& s = *_state;
     const auto clearBus = [&]
     {
-        if (s.fed)
-            juce::FloatVectorOperations::clear(s.bus.data(), frames);
+        if (s.fed) juce::FloatVectorOperations::clear(s.bus.data(), frames);
         s.fed = false;
     };
     if (s.asleep)
