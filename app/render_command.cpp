@@ -240,11 +240,11 @@ class PlayedMixWriter
 public:
   // `leaveOut`: frames played before the file starts (the rounds of a loop-exact render), left out.
   PlayedMixWriter(WavWriter& wav, OfflineAudioDevice& device, AudioMixer& mixer, std::int64_t leaveOut,
-                  bool besideTheMix)
+                  const RenderThreading& threading)
       : _wav(wav), _device(device),
-        _behind(besideTheMix ? std::make_unique<WavWriterThread>(wav, kChannels) : nullptr)
+        _behind(threading.writer ? std::make_unique<WavWriterThread>(wav, kChannels) : nullptr)
   {
-      if (_behind && mixer.LimiterEnabled())
+      if (_behind && threading.limiterBeside && mixer.LimiterEnabled())
       {
           mixer.SetLimiterEnabled(false);
           _limiter.Prepare(mixer.SampleRate());
@@ -383,7 +383,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     FrameLoop& loop = offline.loop;
     OfflineAudioDevice& device = offline.device;
     const RenderThreading threading = ChooseRenderThreading(threads);
-    PlayedMixWriter played(wav, device, offline.mixer, 0, threading.writer);
+    PlayedMixWriter played(wav, device, offline.mixer, 0, threading);
     MixThreads mixThreads(offline.mixer, threading.mix);
     if (!AnyRowSounds(parts))
     {
@@ -540,7 +540,7 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
     const auto end = std::max(start + 1, static_cast<std::int64_t>(std::llround(rounds * loop + length)));
     std::vector<float> block(static_cast<std::size_t>(blockFrames * kChannels));
     const RenderThreading threading = ChooseRenderThreading(options.threads);
-    PlayedMixWriter played(wav, offline.device, offline.mixer, start, threading.writer);
+    PlayedMixWriter played(wav, offline.device, offline.mixer, start, threading);
     MixThreads mixThreads(offline.mixer, threading.mix);
     std::int64_t rendered = 0;
     for (int frame = 0; rendered < end && played.Ok(); ++frame)
@@ -716,7 +716,7 @@ RenderThreading ChooseRenderThreading(int threads)
     // The writer mostly waits for the disk, so it pays even on a single core: the mix goes on meanwhile.
     if (threads <= 0) threads = std::clamp(UsableCores(), 2, kDefaultRenderThreads);
     if (threads <= 1) return {};
-    return {threads - 1, true};
+    return {threads - 1, true, UsableCores() > 1};
 }
 
 RenderTimes& RenderTimes::operator+=(const RenderTimes& other)

@@ -74,6 +74,9 @@ struct RenderThreading
 {
     int mix = 1;         // threads rendering the voices, the render's own thread among them
     bool writer = false; // the file written on a thread of its own, beside the mix
+    // The master limiter run by the writer's thread: where it has a core of its own (on one core the
+    // limiter is cheaper on the mix's thread, over the block still in the cache).
+    bool limiterBeside = false;
 };
 RenderThreading ChooseRenderThreading(int threads);
 

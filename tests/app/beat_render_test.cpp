@@ -3,6 +3,7 @@
 // with the mix; and the commands from the shell.
 #include "app/command_line.h"
 #include "app/render_command.h"
+#include "platform/audio/render_workers.h"
 #include "platform/audio/wav_file_reader.h"
 #include "platform/juce_pch.h"
 #include "store/beat_slots.h"
@@ -379,7 +380,7 @@ TEST(BeatCommandLine, KeepsWhatItRead)
 }
 
 // One thread does everything where it is; two or more write the file on one and mix on the rest; the
-// default always writes beside the mix.
+// default always writes beside the mix, and the writer limits the mix where it has a core of its own.
 TEST(BeatCommandLine, ThreadsShareOutAsAsked)
 {
     EXPECT_EQ(ChooseRenderThreading(1).mix, 1);
@@ -391,6 +392,9 @@ TEST(BeatCommandLine, ThreadsShareOutAsAsked)
     EXPECT_GE(chosen.mix, 1);
     EXPECT_TRUE(chosen.writer) << "waiting for the disk beside the mix pays even on one core";
     EXPECT_LE(chosen.mix + (chosen.writer ? 1 : 0), kDefaultRenderThreads);
+    // The writer runs the limiter only where it has a core of its own.
+    EXPECT_FALSE(ChooseRenderThreading(1).limiterBeside);
+    EXPECT_EQ(ChooseRenderThreading(3).limiterBeside, UsableCores() > 1);
 }
 } // namespace
 } // namespace wf
