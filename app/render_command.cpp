@@ -238,25 +238,26 @@ bool CloseTimed(WavWriter& wav, double& phase)
 class PlayedMixWriter
 {
 public:
-  // `leaveOut`: frames played before the file starts (the rounds of a loop-exact render), left out.
-  PlayedMixWriter(WavWriter& wav, OfflineAudioDevice& device, AudioMixer& mixer, std::int64_t leaveOut,
-                  const RenderThreading& threading)
-      : _wav(wav), _device(device),
-        _behind(threading.writer ? std::make_unique<WavWriterThread>(wav, kChannels) : nullptr)
-  {
-      if (_behind && threading.limiterBeside && mixer.LimiterEnabled())
-      {
-          mixer.SetLimiterEnabled(false);
-          _limiter.Prepare(mixer.SampleRate());
-          _latency = _limiter.LatencyFrames();
-          _behind->LimitFirst(_limiter, leaveOut + _latency);
-      }
-      else
-      {
-          _latency = mixer.LatencyFrames();
-          _toDrop = leaveOut + _latency;
-      }
-  }
+    // `leaveOut`: frames played before the file starts (the rounds of a loop-exact render), left out:
+    // here, or by the writer after its limiter has heard them.
+    PlayedMixWriter(WavWriter& wav, OfflineAudioDevice& device, AudioMixer& mixer, std::int64_t leaveOut,
+                    const RenderThreading& threading)
+        : _wav(wav), _device(device),
+          _behind(threading.writer ? std::make_unique<WavWriterThread>(wav, kChannels) : nullptr)
+    {
+        if (_behind && threading.limiterBeside && mixer.LimiterEnabled())
+        {
+            mixer.SetLimiterEnabled(false);
+            _limiter.Prepare(mixer.SampleRate());
+            _latency = _limiter.LatencyFrames();
+            _behind->LimitFirst(_limiter, leaveOut + _latency);
+        }
+        else
+        {
+            _latency = mixer.LatencyFrames();
+            _toDrop = leaveOut + _latency;
+        }
+    }
     // Writes the next frames that came out of the device; false once a write failed.
     bool Write(const float* block, int frames)
     {

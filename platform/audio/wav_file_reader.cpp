@@ -302,13 +302,11 @@ std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file, double ma
         WholesToValues(audio.values.data(), audio.wholes.data(), count);
         return audio;
     }
-    // The values are written once, where they stay: appended a block at a time to a vector sized once,
-    // never filled with zeros first.
-    audio.values.reserve(count);
+    // Every other format is converted a block at a time straight into the values.
+    audio.values.resize(count);
     const auto blockBytes = static_cast<std::size_t>(kReadBytes / frameBytes * frameBytes);
     const auto sampleBytes = static_cast<std::size_t>(format->bits / 8);
     const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(blockBytes);
-    std::unique_ptr<float[]> converted; // the other formats' values, a block at a time
     Repairs repairs;
     const std::uint64_t total = frames * frameBytes;
     for (std::uint64_t done = 0; done < total;)
@@ -317,9 +315,7 @@ std::optional<WavAudio> ReadWavFile(const std::filesystem::path& file, double ma
         const auto in = std::span(block.get(), n);
         if (!bytes.Read(dataOffset + done, in))
             return Reject(file, "its audio data could not be read");
-        if (!converted) converted = std::make_unique_for_overwrite<float[]>(blockBytes / sampleBytes);
-        Convert(*format, in, converted.get(), repairs);
-        audio.values.insert(audio.values.end(), converted.get(), converted.get() + n / sampleBytes);
+        Convert(*format, in, audio.values.data() + done / sampleBytes, repairs);
         done += n;
     }
     // A damaged or hostile float file may carry huge values or NaN; they would poison the whole mix.

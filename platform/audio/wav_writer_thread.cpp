@@ -144,20 +144,19 @@ void WavWriterThread::WriterLoop()
     {
         _changed.wait(lock, [this] { return _stop || !_full.empty(); });
         if (_full.empty()) return; // stopped with nothing left
-        const auto [chunk, values] = _full.front();
+        const auto [chunk, count] = _full.front();
         _full.pop_front();
         _writing = true;
         const bool drop = Failed();
         lock.unlock();
         // The limiter, the conversion and the disk run here, while the mix goes on.
-        auto frames = static_cast<std::int64_t>(values / static_cast<std::size_t>(_channels));
-        const float* from = Chunk(chunk);
-        if (_limiter != nullptr && !drop) _limiter->Process(Chunk(chunk), static_cast<int>(frames), _channels);
+        float* values = Chunk(chunk);
+        auto frames = static_cast<std::int64_t>(count / static_cast<std::size_t>(_channels));
+        if (_limiter != nullptr && !drop) _limiter->Process(values, static_cast<int>(frames), _channels);
         const std::int64_t left = std::min(_leaveOut, frames);
         _leaveOut -= left;
-        from += left * _channels;
         frames -= left;
-        const bool written = drop || frames == 0 || _wav.Write(from, frames);
+        const bool written = drop || frames == 0 || _wav.Write(values + left * _channels, frames);
         lock.lock();
         _writing = false;
         if (!written) _failed.store(true, std::memory_order_release);
