@@ -454,9 +454,16 @@ constexpr int kStartFrames = 600;        // the transport starts within ten seco
 constexpr double kRingSeconds = 10.0;
 constexpr std::array<const char*, 3> kStemNames = {"drums.wav", "bass.wav", "samples.wav"};
 
-// Loads saved beat `slot` as the saved-beats panel does and waits for its row sounds; empty when the
-// beat is ready to play from its first step, else why not.
-std::string LoadBeat(OfflineMainScreen& offline, int slot)
+// What a render plays: saved beat `slot` of its store, or a beat read from a file.
+struct BeatToPlay
+{
+    int slot = 0;
+    const Session* session = nullptr; // when set, played instead of the slot
+};
+
+// Loads the beat as the saved-beats panel does and waits for its row sounds; empty when the beat is
+// ready to play from its first step, else why not.
+std::string LoadBeat(OfflineMainScreen& offline, const BeatToPlay& beat)
 {
     GrooveboxEngine* engine = offline.parts.engine;
     SequencerDriver* driver = offline.parts.driver;
@@ -465,7 +472,10 @@ std::string LoadBeat(OfflineMainScreen& offline, int slot)
     for (int frame = 0; frame < kStartFrames && !driver->IsPlaying(); ++frame)
         offline.loop.RunFrame();
     if (!driver->IsPlaying()) return "the transport did not start";
-    if (!engine->GET_PROGRESS(slot)) return "Saved Beat " + std::to_string(slot) + " is empty";
+    if (beat.session != nullptr)
+        engine->LoadBeat(*beat.session);
+    else if (!engine->GET_PROGRESS(beat.slot))
+        return "Saved Beat " + std::to_string(beat.slot) + " is empty";
     while (engine->RestoringRowSounds())
         offline.loop.RunFrame();
     if (!AnyRowSounds(offline.parts))
@@ -495,7 +505,7 @@ double LoopFrames(OfflineMainScreen& offline)
 }
 
 // One pass over the beat into `out`: every group, or `solo` alone.
-bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& options, std::optional<Group> solo,
+bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRenderOptions& options, std::optional<Group> solo,
                 const std::filesystem::path& out, BeatRenderReport& report)
 {
     WavWriter wav;
@@ -518,7 +528,7 @@ bool RenderPass(PreferenceStore& store, int slot, const BeatRenderOptions& optio
     {
         PhaseTimer frameTime(times.frameLoop);
         SoundTimer sounds(times.frameSounds);
-        problem = LoadBeat(offline, slot);
+        problem = LoadBeat(offline, beat);
     }
     if (!problem.empty()) return fail(problem);
     for (std::size_t v = 0; v < offline.parts.voices.size(); ++v)
@@ -647,8 +657,11 @@ int RunBeatRender(const CommandLine::Render& options, RenderTimes& times)
 }
 } // namespace
 
-BeatRenderReport RenderSavedBeat(PreferenceStore& store, int slot, const BeatRenderOptions& options,
-                                 const std::filesystem::path& out)
+namespace
+{
+// The whole render of a beat: its file, then its stems when asked for.
+BeatRenderReport RenderBeat(PreferenceStore& store, const BeatToPlay& beat, const BeatRenderOptions& options,
+                            const std::filesystem::path& out)
 {
     BeatRenderReport report;
     const auto started = std::chrono::steady_clock::now();
@@ -657,12 +670,12 @@ BeatRenderReport RenderSavedBeat(PreferenceStore& store, int slot, const BeatRen
         report.problem = "a loop-exact render needs a number of loops";
         return report;
     }
-    if (!beat_slots::HoldsBeat(store, slot))
+    if (beat.session == nullptr && !beat_slots::HoldsBeat(store, beat.slot))
     {
-        report.problem = "Saved Beat " + std::to_string(slot) + " is empty";
+        report.problem = "Saved Beat " + std::to_string(beat.slot) + " is empty";
         return report;
     }
-    if (!RenderPass(store, slot, options, std::nullopt, out, report)) return report;
+    if (!RenderPass(store, beat, options, std::nullopt, out, report)) return report;
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     report.realTimeMultiple = report.wallSeconds > 0 ? report.seconds / report.wallSeconds : 0.0;
     if (options.stems.empty()) return report;
@@ -672,7 +685,7 @@ BeatRenderReport RenderSavedBeat(PreferenceStore& store, int slot, const BeatRen
     {
         const char* name = kStemNames[PlayingIndexOf(group)];
         BeatRenderReport stem;
-        const bool written = !error && RenderPass(store, slot, options, group, options.stems / name, stem);
+        const bool written = !error && RenderPass(store, beat, options, group, options.stems / name, stem);
         report.times += stem.times;
         if (!written)
         {
@@ -684,6 +697,13 @@ BeatRenderReport RenderSavedBeat(PreferenceStore& store, int slot, const BeatRen
         ++report.stems;
     }
     return report;
+}
+} // namespace
+
+BeatRenderReport RenderSavedBeat(PreferenceStore& store, int slot, const BeatRenderOptions& options,
+                                 const std::filesystem::path& out)
+{
+    return RenderBeat(store, BeatToPlay{slot}, options, out);
 }
 
 BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRenderOptions& options,
@@ -703,13 +723,11 @@ BeatRenderReport RenderBeatFile(const std::filesystem::path& beat, const BeatRen
         report.problem = beat.string() + " is not a beat: " + read.error;
         return report;
     }
-    // The beat plays from a slot of a store of its own, loaded as any saved beat is.
-    auto store = std::make_unique<MemoryPreferenceStore>();
-    beat_slots::Save(*store, beat_slots::kFirst, *read.session, "");
-    report = RenderSavedBeat(*store, beat_slots::kFirst, options, out);
-    // Its thousands of keys would only be taken apart for a process that is ending.
-    if (screensLeftAtExit) static_cast<void>(store.release());
-    return report;
+    // The beat goes straight to the engine, as its slot would after a save: what a file can hold
+    // comes back from the store unchanged, and its thousands of keys would cost more than the mix
+    // of a short render. The store of its own holds only what the screen keeps there.
+    MemoryPreferenceStore store;
+    return RenderBeat(store, BeatToPlay{0, &*read.session}, options, out);
 }
 
 RenderThreading ChooseRenderThreading(int threads)

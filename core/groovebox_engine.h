@@ -405,6 +405,9 @@ public:
     // Reads beat CURRENT_PROGRESS_iD and applies it to the model, the voices and the screen; the row
     // sounds follow, one row per frame. An empty slot loads nothing: false with a log line.
     bool GET_PROGRESS(int CURRENT_PROGRESS_iD);
+    // Applies a beat that is not in the store (a beat file being rendered) as GET_PROGRESS applies a
+    // saved one; it holds only what the store would give back, so both play the same.
+    void LoadBeat(const Session& session) { ApplySession(session); }
     // Saves the session into saved-beat slot `slot` with its flag and today's date, committed as one
     // save of the store; false (with a log line) when it could not be kept.
     bool SaveBeatSlot(int slot);

@@ -1,7 +1,10 @@
 // Beat files: a full beat written and read back exactly, the core alone as a whole beat, and damaged or
 // foreign documents refused with a message naming the field.
+#include "platform/preference_store.h"
 #include "store/beat_file.h"
+#include "store/beat_slots.h"
 #include "store/sample_sessions.h"
+#include "store/session_io.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -85,6 +88,28 @@ TEST(BeatFile, UnknownFieldsAreIgnored)
     const beat_file::ReadResult read = beat_file::Read(document.dump());
     ASSERT_TRUE(read.session) << read.error;
     EXPECT_TRUE(*read.session == test::FullSession(3));
+}
+
+// A render plays a beat file straight from what it read, as if it had gone through a saved slot:
+// every beat a file can hold must come back from the store exactly as it was read.
+TEST(BeatFile, WhatAFileHoldsComesBackFromASlotUnchanged)
+{
+    json edges = json::parse(beat_file::Write(test::FullSession(5)));
+    edges["tempo"] = 240;
+    edges["leads"]["volume"] = 0;
+    edges["drums"]["sets"][0]["steps"] = 2;
+    edges["bass"]["sets"][3]["steps"] = 64;
+    const std::vector<std::string> documents = {kCoreOnly, beat_file::Write(test::FullSession(2)),
+                                                beat_file::Write(test::FullSession(9)), edges.dump()};
+    for (std::size_t d = 0; d < documents.size(); ++d)
+    {
+        SCOPED_TRACE(d);
+        const beat_file::ReadResult read = beat_file::Read(documents[d]);
+        ASSERT_TRUE(read.session) << read.error;
+        MemoryPreferenceStore store;
+        ASSERT_TRUE(beat_slots::Save(store, beat_slots::kFirst, *read.session, ""));
+        EXPECT_TRUE(LoadSession(store, beat_slots::kFirst) == *read.session);
+    }
 }
 
 // A damaged or foreign document and the field its refusal must name.
