@@ -15,9 +15,8 @@ ClipPtr Frames(const AudioClip& clip, std::int64_t first, std::int64_t last)
     last = std::clamp<std::int64_t>(last, first, clip.Frames());
     const auto& all = *clip.Samples();
     const auto channels = static_cast<std::size_t>(clip.Channels());
-    std::vector<float> values(
-        all.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * channels),
-        all.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(last) * channels));
+    ClipValues values(all.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * channels),
+                      all.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(last) * channels));
     return AudioClip::FromValues(clip.Name(), std::move(values), clip.Channels(), clip.Frequency());
 }
 

@@ -8,12 +8,39 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace wf
 {
-// The immutable values of a clip as players hold them (frames × channels, interleaved).
-using ClipSamples = std::shared_ptr<const std::vector<float>>;
+// An allocator whose vectors grow without filling what they grow by (unless given a value), for
+// buffers written whole right after they are made: a sound read from its file is not zeroed first.
+template <class T> struct FillLaterAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = FillLaterAllocator<U>;
+    };
+    FillLaterAllocator() = default;
+    template <class U> FillLaterAllocator(const FillLaterAllocator<U>&) noexcept {}
+    template <class U> void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args> void construct(U* at, Args&&... args)
+    {
+        std::construct_at(at, std::forward<Args>(args)...);
+    }
+};
+
+// A clip's values (frames × channels, interleaved). Made with a size only, they start undefined:
+// give a value (`ClipValues(n, 0.0f)`) where silence is meant.
+using ClipValues = std::vector<float, FillLaterAllocator<float>>;
+// The same values as 16-bit whole numbers, as a 16-bit file holds them.
+using ClipWholes = std::vector<std::int16_t, FillLaterAllocator<std::int16_t>>;
+// The immutable values of a clip as players hold them.
+using ClipSamples = std::shared_ptr<const ClipValues>;
 
 class AudioClip
 {
@@ -23,8 +50,11 @@ public:
     // UI thread: a clip holding these interleaved values (their count must be a multiple of channels).
     // `wholes`, when given, holds the same values as 16-bit whole numbers (value × 32768, as a 16-bit
     // file holds them); it is kept only when its count matches.
-    static std::shared_ptr<AudioClip> FromValues(std::string name, std::vector<float> values, int channels,
-                                                 int frequency, std::vector<std::int16_t> wholes = {});
+    static std::shared_ptr<AudioClip> FromValues(std::string name, ClipValues values, int channels,
+                                                 int frequency, ClipWholes wholes = {});
+    // UI thread: a clip holding a copy of these interleaved values.
+    static std::shared_ptr<AudioClip> FromValues(std::string name, std::span<const float> values,
+                                                 int channels, int frequency);
 
     const std::string& Name() const { return _name; }
     std::int64_t Frames() const { return _frames; }
@@ -49,15 +79,15 @@ public:
     const std::int16_t* Wholes() const { return _wholes; }
 
 private:
-    AudioClip(std::string name, std::shared_ptr<std::vector<float>> values, int channels, int frequency,
-              const std::int16_t* wholes = nullptr);
+  AudioClip(std::string name, std::shared_ptr<ClipValues> values, int channels, int frequency,
+            const std::int16_t* wholes = nullptr);
 
-    std::string _name;
-    std::int64_t _frames;
-    int _channels;
-    int _frequency;
-    ClipSamples _samples;
-    std::shared_ptr<std::vector<float>> _writable; // same buffer as _samples
-    const std::int16_t* _wholes;                   // kept alive with _samples, or null
+  std::string _name;
+  std::int64_t _frames;
+  int _channels;
+  int _frequency;
+  ClipSamples _samples;
+  std::shared_ptr<ClipValues> _writable; // same buffer as _samples
+  const std::int16_t* _wholes;           // kept alive with _samples, or null
 };
 } // namespace wf

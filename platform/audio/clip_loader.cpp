@@ -49,8 +49,8 @@ std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string n
     auto audio = ReadWavFile(file, maxSeconds);
     if (!audio) return nullptr;
     // A file already in the output's format (the bank's sounds are) becomes the clip's values as read.
-    std::vector<float> values = std::move(audio->values);
-    std::vector<std::int16_t> wholes = std::move(audio->wholes); // kept only while they still match
+    ClipValues values = std::move(audio->values);
+    ClipWholes wholes = std::move(audio->wholes); // kept only while they still match
     if (audio->channels != channels)
     {
         values = ConvertChannels(values, audio->channels, channels);

@@ -7,7 +7,7 @@
 
 namespace wf
 {
-std::vector<float> Resample(const std::vector<float>& values, int channels, double fromRate, double toRate)
+ClipValues Resample(const ClipValues& values, int channels, double fromRate, double toRate)
 {
     if (channels < 1 || fromRate <= 0.0 || toRate <= 0.0 || fromRate == toRate || values.empty())
         return values;
@@ -21,7 +21,7 @@ std::vector<float> Resample(const std::vector<float>& values, int channels, doub
 
     std::vector<float> in(static_cast<std::size_t>(inFrames));
     std::vector<float> out(static_cast<std::size_t>(produce));
-    std::vector<float> result(static_cast<std::size_t>(outFrames) * static_cast<std::size_t>(channels));
+    ClipValues result(static_cast<std::size_t>(outFrames) * static_cast<std::size_t>(channels));
     for (int c = 0; c < channels; ++c)
     {
         for (int f = 0; f < inFrames; ++f)
@@ -34,12 +34,12 @@ std::vector<float> Resample(const std::vector<float>& values, int channels, doub
     return result;
 }
 
-std::vector<float> ConvertChannels(const std::vector<float>& values, int fromChannels, int toChannels)
+ClipValues ConvertChannels(const ClipValues& values, int fromChannels, int toChannels)
 {
     if (fromChannels == toChannels || fromChannels < 1 || toChannels < 1)
         return values;
     const std::size_t frames = values.size() / static_cast<std::size_t>(fromChannels);
-    std::vector<float> result(frames * static_cast<std::size_t>(toChannels));
+    ClipValues result(frames * static_cast<std::size_t>(toChannels));
     for (std::size_t f = 0; f < frames; ++f)
     {
         const float* in = values.data() + f * static_cast<std::size_t>(fromChannels);

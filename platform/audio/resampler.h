@@ -2,12 +2,12 @@
 // onset keeps its time) and another channel count. UI thread or a loader thread, never audio.
 #pragma once
 
-#include <vector>
+#include "platform/audio/audio_clip.h"
 
 namespace wf
 {
 // Values at `toRate` with the same channels; the input itself when the rates are equal.
-std::vector<float> Resample(const std::vector<float>& values, int channels, double fromRate, double toRate);
+ClipValues Resample(const ClipValues& values, int channels, double fromRate, double toRate);
 // Mono to stereo copies the channel; stereo to mono averages; other counts repeat the last channel.
-std::vector<float> ConvertChannels(const std::vector<float>& values, int fromChannels, int toChannels);
+ClipValues ConvertChannels(const ClipValues& values, int fromChannels, int toChannels);
 } // namespace wf

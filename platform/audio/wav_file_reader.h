@@ -7,10 +7,11 @@
 // UI thread (or any thread but the audio thread): it reads the disk and logs.
 #pragma once
 
+#include "platform/audio/audio_clip.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 namespace wf
 {
@@ -19,9 +20,9 @@ constexpr double kMaxSoundSeconds = 60.0;
 
 struct WavAudio
 {
-    std::vector<float> values; // frames × channels, interleaved
+    ClipValues values; // frames × channels, interleaved
     // For a 16-bit PCM file, the same values as the whole numbers it holds (value × 32768); else empty.
-    std::vector<std::int16_t> wholes;
+    ClipWholes wholes;
     int channels = 0;
     double sampleRate = 0.0;
     std::int64_t Frames() const { return channels > 0 ? static_cast<std::int64_t>(values.size()) / channels : 0; }

@@ -53,7 +53,7 @@ std::vector<float> Values(const std::filesystem::path& file)
     if (!audio) return {};
     EXPECT_EQ(audio->sampleRate, 48000);
     EXPECT_EQ(audio->channels, 2);
-    return audio->values;
+    return {audio->values.begin(), audio->values.end()};
 }
 
 TEST(BeatRender, AnExportedAndImportedBeatRendersTheSameWavAsItsSlot)

@@ -114,7 +114,7 @@ TEST(MainScreenVoices, LeadPlayersOfARenderReadNoSoundFile)
             const auto& clip = source->Source().Clip();
             ASSERT_NE(clip, nullptr) << pad;
             EXPECT_EQ(clip->Name(), kLeadSounds[pad]);
-            const std::vector<float>& values = *clip->Samples();
+            const auto& values = *clip->Samples();
             if (withSounds)
                 EXPECT_GT(clip->LengthSeconds(), 1.0) << pad;
             else

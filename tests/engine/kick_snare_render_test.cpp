@@ -65,7 +65,8 @@ TEST(KickSnareRender, OnsetsInTheWavFileAre6000FramesApart)
 
     const auto audio = ReadWavFile(file);
     ASSERT_TRUE(audio);
-    const auto onsets = test::FindOnsets(audio->values, 2, 0, 0.5f, 3000);
+    const std::vector<float> values(audio->values.begin(), audio->values.end());
+    const auto onsets = test::FindOnsets(values, 2, 0, 0.5f, 3000);
     ASSERT_EQ(onsets.size(), 32u);
     EXPECT_EQ(onsets.front(), 1);
     for (std::size_t i = 1; i < onsets.size(); ++i)

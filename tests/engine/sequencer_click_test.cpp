@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <span>
 
 namespace wf
 {
@@ -18,7 +19,7 @@ constexpr float kVolume = 0.99f; // SET_VOLUME(15)
 const auto kClickFade = static_cast<std::int64_t>(std::lround(48000.0 * Sequencer::kClickFadeSeconds));
 
 // The steepest step from one value to the next in frames [from, to) of the left channel.
-float SteepestStep(const std::vector<float>& out, std::int64_t from, std::int64_t to)
+float SteepestStep(std::span<const float> out, std::int64_t from, std::int64_t to)
 {
     float most = 0.0f;
     for (std::int64_t f = std::max<std::int64_t>(from, 1); f < to; ++f)

@@ -378,7 +378,7 @@ TEST(ClipChange, TailsKeepTheOldSoundUntilTheyEnd)
 {
     VoiceRig rig;
     auto first = test::ConstantClip(kStep * 2, 0.5f);
-    std::weak_ptr<const std::vector<float>> firstData = first->Samples();
+    std::weak_ptr<const ClipValues> firstData = first->Samples();
     auto& voice = rig.AddPatternVoice(first, {0, 1, 2}, 2);
     rig.Frames(2);
     voice.SET_VOLUME(15);
@@ -510,14 +510,14 @@ TEST(WholeNumberSounds, SoundToTheBitLikeTheirFloatValues)
 {
     const auto sound = [](bool wholes, int frames, int seed)
     {
-        std::vector<std::int16_t> whole(static_cast<std::size_t>(2 * frames));
+        ClipWholes whole(static_cast<std::size_t>(2 * frames));
         for (std::size_t i = 0; i < whole.size(); ++i)
             whole[i] = static_cast<std::int16_t>(
                 i % 97 == 0 ? -32768 : static_cast<int>(i * static_cast<std::size_t>(seed) % 65536) - 32768);
-        std::vector<float> values(whole.size());
+        ClipValues values(whole.size());
         for (std::size_t i = 0; i < whole.size(); ++i)
             values[i] = static_cast<float>(whole[i]) / 32768.0f;
-        return AudioClip::FromValues("sound", std::move(values), 2, 48000, wholes ? whole : std::vector<std::int16_t>{});
+        return AudioClip::FromValues("sound", std::move(values), 2, 48000, wholes ? whole : ClipWholes{});
     };
     std::vector<float> played[2];
     for (const bool wholes : {false, true})

@@ -73,7 +73,7 @@ TEST(ClipTools, SilenceIsFoundByMagnitudeOnBothSigns)
     {
         const char* what;
         std::vector<float> values; // stereo
-        std::vector<float> expected;
+        ClipValues expected;
     } cases[] = {
         {"leading and trailing zeros", {0, 0, 0, 0.3f, 0.2f, 0, 0, 0}, {0, 0.3f, 0.2f, 0}},
         {"a negative start is sound", {0, 0, -0.5f, 0.1f, 0, 0}, {-0.5f, 0.1f}},
@@ -103,7 +103,7 @@ TEST(ClipTools, ThresholdCountsQuietValuesAsSilence)
     const ClipPtr clip = AudioClip::FromValues("x", {0.001f, -0.001f, 0.5f, 0.0f, -0.002f, 0.0f}, 2, 48000);
     const auto trimmed =
         RemoveSilenceFromEndOfAudioClip(RemoveSilenceFromFrontOfAudioClip(clip, 0.01f), 0.01f);
-    EXPECT_EQ(*trimmed->Samples(), (std::vector<float>{0.5f, 0.0f}));
+    EXPECT_EQ(*trimmed->Samples(), (ClipValues{0.5f, 0.0f}));
 }
 } // namespace
 } // namespace wf

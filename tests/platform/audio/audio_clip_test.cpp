@@ -31,7 +31,7 @@ TEST(AudioClip, ReadAndWriteStayInsideTheClip)
     auto clip = AudioClip::Create("x", 4, 2, 48000);
     const std::vector<float> values{1, 2, 3, 4, 5, 6};
     ASSERT_TRUE(clip->SetData(values, 2)); // frames 2 and 3 only: the rest does not fit
-    EXPECT_EQ(*clip->Samples(), (std::vector<float>{0, 0, 0, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(*clip->Samples(), (ClipValues{0, 0, 0, 0, 1, 2, 3, 4}));
 
     std::vector<float> out(3, -1.0f);
     ASSERT_TRUE(clip->GetData(out, 3));
@@ -47,8 +47,8 @@ TEST(AudioClip, WritingKeepsTheValuesAPlayerHolds)
     const ClipSamples held = clip->Samples(); // what a playing source would hold
     const std::vector<float> values{9, 9};
     clip->SetData(values, 0);
-    EXPECT_EQ(*held, (std::vector<float>{1, 1, 1, 1}));
-    EXPECT_EQ(*clip->Samples(), (std::vector<float>{9, 9, 1, 1}));
+    EXPECT_EQ(*held, (ClipValues{1, 1, 1, 1}));
+    EXPECT_EQ(*clip->Samples(), (ClipValues{9, 9, 1, 1}));
 }
 
 // The whole numbers of a 16-bit sound stay beside its values only while they still match: they are
@@ -56,8 +56,8 @@ TEST(AudioClip, WritingKeepsTheValuesAPlayerHolds)
 // the old values (which keep their own, alive with them).
 TEST(AudioClip, WholeNumbersLastUntilTheValuesChange)
 {
-    const std::vector<std::int16_t> wholes{16384, -16384, 0, -32768};
-    const std::vector<float> values{0.5f, -0.5f, 0.0f, -1.0f};
+    const ClipWholes wholes{16384, -16384, 0, -32768};
+    const ClipValues values{0.5f, -0.5f, 0.0f, -1.0f};
     EXPECT_EQ(AudioClip::FromValues("x", values, 2, 48000)->Wholes(), nullptr);
     EXPECT_EQ(AudioClip::FromValues("x", values, 2, 48000, {1, 2})->Wholes(), nullptr);
 

@@ -123,7 +123,7 @@ TEST_P(ClipConversion, KeepsTimePitchAndLevel)
     EXPECT_EQ(clip->Frequency(), static_cast<int>(c.outputRate));
     EXPECT_NEAR(static_cast<double>(clip->Frames()), 0.3 * c.outputRate, 1.0);
 
-    const auto& out = *clip->Samples();
+    const std::vector<float> out(clip->Samples()->begin(), clip->Samples()->end());
     // Only a sound kept as the file held it keeps the file's whole numbers beside its values.
     const bool asHeld = c.fileRate == static_cast<int>(c.outputRate) && c.fileChannels == c.outputChannels;
     ASSERT_EQ(clip->Wholes() != nullptr, asHeld);
@@ -162,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, ClipConversion,
 
 TEST(Resampler, StereoToMonoAveragesAndMonoToStereoCopies)
 {
-    EXPECT_EQ(ConvertChannels({1, 3, -1, 1}, 2, 1), (std::vector<float>{2, 0}));
-    EXPECT_EQ(ConvertChannels({1, 2}, 1, 2), (std::vector<float>{1, 1, 2, 2}));
-    EXPECT_EQ(Resample({1, 2, 3}, 1, 48000.0, 48000.0), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(ConvertChannels({1, 3, -1, 1}, 2, 1), (ClipValues{2, 0}));
+    EXPECT_EQ(ConvertChannels({1, 2}, 1, 2), (ClipValues{1, 1, 2, 2}));
+    EXPECT_EQ(Resample({1, 2, 3}, 1, 48000.0, 48000.0), (ClipValues{1, 2, 3}));
 }
 
 // A damaged file: what to do to a good 48 kHz stereo 16-bit file of 1000 frames.

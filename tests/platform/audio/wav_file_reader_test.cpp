@@ -217,7 +217,7 @@ struct FormatCase
     const char* name;
     Chunk format;
     Bytes data;
-    std::vector<float> values;
+    ClipValues values;
 };
 
 class WavFormat : public testing::TestWithParam<FormatCase>
@@ -259,7 +259,7 @@ Bytes Raw(std::initializer_list<T> values)
     return b;
 }
 
-const std::vector<float> kHalves = {0.0f, 0.5f, -0.5f, -1.0f};
+const ClipValues kHalves = {0.0f, 0.5f, -0.5f, -1.0f};
 
 // `count` PCM values of `bits` bits sweeping the whole range: more audio than the reader takes in
 // one read, ending in a part block, so every block's values must land after the last one's.
@@ -312,7 +312,7 @@ TEST(WavFileReader, FloatsBeyondFullScaleAreClampedAndNonNumbersSilencedWithOneL
     test::CapturedLog log;
     const auto audio = ReadWavFile(folder / "loud.wav");
     ASSERT_TRUE(audio.has_value());
-    EXPECT_EQ(audio->values, (std::vector<float>{1.0f, -1.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.25f}));
+    EXPECT_EQ(audio->values, (ClipValues{1.0f, -1.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.25f}));
     ASSERT_EQ(log.Size(), 1u);
     EXPECT_NE(log.Lines()[0].find("loud.wav"), std::string::npos) << log.Lines()[0];
     EXPECT_NE(log.Lines()[0].find("4 values beyond full scale"), std::string::npos) << log.Lines()[0];
@@ -321,7 +321,7 @@ TEST(WavFileReader, FloatsBeyondFullScaleAreClampedAndNonNumbersSilencedWithOneL
     log.Clear();
     const auto clip = ClipLoader::LoadWav(folder / "loud64.wav", "loud", 48000.0, 1);
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(*clip->Samples(), (std::vector<float>{1.0f, -1.0f, 0.5f}));
+    EXPECT_EQ(*clip->Samples(), (ClipValues{1.0f, -1.0f, 0.5f}));
     EXPECT_EQ(log.Count("beyond full scale"), 1);
 }
 
