@@ -140,8 +140,10 @@ std::shared_ptr<AudioClip> LoadBuiltInUntimed(std::string_view resourcePath, dou
                 kMaxSoundSeconds);
 }
 
-// Sounds loaded together spread over at most this many threads: a few files each keep them busy.
-constexpr int kMostLoadingThreads = 8;
+// Sounds loaded together spread over at most this many threads. Loading is bound by filling fresh
+// memory, not by the disk: more threads mostly wait on each other's page faults (and on the memory map
+// while each new thread's stack is made), costing processor time without loading any sooner.
+constexpr int kMostLoadingThreads = 4;
 } // namespace
 
 std::shared_ptr<AudioClip> ClipLoader::LoadBuiltIn(std::string_view resourcePath, double sampleRate,

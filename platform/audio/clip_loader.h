@@ -31,7 +31,7 @@ public:
     // A built-in sound named by the catalog name, or null with a log line.
     static std::shared_ptr<AudioClip> LoadBuiltIn(std::string_view resourcePath, double sampleRate, int channels);
     static std::shared_ptr<AudioClip> LoadBuiltIn(std::string_view resourcePath, const AudioMixer& output);
-    // Several built-in sounds at once, on as many threads as there are cores for (up to eight): the
+    // Several built-in sounds at once, on as many threads as there are cores for (up to four): the
     // clips in the order of the paths, null where LoadBuiltIn would give null (with its log line).
     static std::vector<std::shared_ptr<AudioClip>> LoadBuiltIns(const std::vector<std::string>& resourcePaths,
                                                                 double sampleRate, int channels);
