@@ -45,17 +45,34 @@ LargeFloatBuffer::LargeFloatBuffer(std::size_t values) : _size(values)
     if (values == 0) return;
     // Whole large pages, aligned to one, so none of them is shared with other memory.
     const std::size_t bytes = (values * sizeof(float) + kLargePage - 1) / kLargePage * kLargePage;
+#if defined(__linux__)
+    // Mapped a large page longer than asked and trimmed to an aligned start: unlike an aligned block
+    // of the heap, whose headers land on the large pages around it, this writes nothing anywhere.
+    void* mapped = ::mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+    const std::uintptr_t end = start + bytes + kLargePage;
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    if (end > aligned + bytes) ::munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    void* memory = reinterpret_cast<void*>(aligned);
+#else
     void* memory = std::aligned_alloc(kLargePage, bytes);
     if (memory == nullptr) throw std::bad_alloc();
+#endif
 #if defined(MADV_HUGEPAGE)
     // Only advice: where the system keeps large pages for those who ask (or has none), nothing changes.
     ::madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
-    _values.reset(static_cast<float*>(memory));
+    _values = std::unique_ptr<float[], Free>(static_cast<float*>(memory), Free{bytes});
 }
 
 void LargeFloatBuffer::Free::operator()(float* values) const noexcept
 {
+#if defined(__linux__)
+    ::munmap(values, bytes);
+#else
     std::free(values);
+#endif
 }
 } // namespace wf
