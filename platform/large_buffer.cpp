@@ -31,12 +31,15 @@ void HoldTheHeapOnLargePages() noexcept
     mallopt(M_TRIM_THRESHOLD, 2 * kHeapAhead);
     mallopt(M_TOP_PAD, kHeapAhead);
     const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    // The heap grows by a block as large as it takes and the pad. Making the block writes only its
+    // end's header, far beyond what a render fills: any page touched before the advice stays a small
+    // one, and with the header at the heap's next few megabytes their every 4 KB would be a fault.
     // Through a volatile pointer: the compiler may not leave the block out.
-    void* volatile grow = std::malloc(kLargePage);
-    std::free(grow);
+    void* volatile grow = std::malloc(kLargestHeapBlock - kLargePage);
     const auto after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     const std::uintptr_t from = (before + kLargePage - 1) / kLargePage * kLargePage;
     if (after > from) ::madvise(reinterpret_cast<void*>(from), after - from, MADV_HUGEPAGE);
+    std::free(grow);
 #endif
 }
 
