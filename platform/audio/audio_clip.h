@@ -79,15 +79,15 @@ public:
     const std::int16_t* Wholes() const { return _wholes; }
 
 private:
-  AudioClip(std::string name, std::shared_ptr<ClipValues> values, int channels, int frequency,
-            const std::int16_t* wholes = nullptr);
+    AudioClip(std::string name, std::shared_ptr<ClipValues> values, int channels, int frequency,
+              const std::int16_t* wholes = nullptr);
 
-  std::string _name;
-  std::int64_t _frames;
-  int _channels;
-  int _frequency;
-  ClipSamples _samples;
-  std::shared_ptr<ClipValues> _writable; // same buffer as _samples
-  const std::int16_t* _wholes;           // kept alive with _samples, or null
+    std::string _name;
+    std::int64_t _frames;
+    int _channels;
+    int _frequency;
+    ClipSamples _samples;
+    std::shared_ptr<ClipValues> _writable; // same buffer as _samples
+    const std::int16_t* _wholes;           // kept alive with _samples, or null
 };
 } // namespace wf
