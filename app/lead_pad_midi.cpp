@@ -60,8 +60,9 @@ void LeadPadMidi::RestoreLevels()
     for (int pad = 0; pad < 4; ++pad)
     {
         Press& press = _presses[static_cast<std::size_t>(pad)];
+        if (!press.active || press.held) continue; // most frames: no pad is waiting for its level
         AudioSource* source = _engine.LeadSource(pad);
-        if (!press.active || press.held || source == nullptr) continue;
+        if (source == nullptr) continue;
         // The release fade plays at the press's level; the strip's level returns after it, or at
         // once when a finger or key presses the pad again.
         if (source->IsPlaying() && !_engine.LeadPlaying[static_cast<std::size_t>(pad)]) continue;

@@ -2,7 +2,8 @@
 // time (counter "x_realtime", target at least 300) including the frame loop and every tap of the
 // demo beat, and one full repaint of the main screen at 1920 × 1080 with JUCE's software renderer
 // (target at most 8 ms); the build of the main screen a render makes (its sounds loaded beforehand,
-// so the figure is the screen's own) and one frame of the playing main screen's loop.
+// so the figure is the screen's own), one frame of the playing main screen's loop and one in which
+// nothing changes.
 #include "app/main_screen_layout.h"
 #include "app/main_screen_voices.h"
 #include "app/render_command.h"
@@ -126,5 +127,31 @@ void BM_MainScreenFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// One frame of the main screen in which nothing changes: no audio is rendered, so no step fires and
+// no light or clock moves; what is left is the loop's and the components' cost of looking. With
+// range 1 a sweep through 1 MiB (twice a core's own cache) between frames leaves the cache about as
+// a render's mix blocks do.
+void BM_MainScreenIdleFrame(benchmark::State& state)
+{
+    RenderStage render;
+    render.Build();
+    render.loop.RunFrames(120); // the start-up frames' work is done
+    const bool evict = state.range(0) != 0;
+    std::vector<char> sweep(evict ? std::size_t{1} << 20 : 0);
+    for (auto _ : state)
+    {
+        render.loop.RunFrame();
+        if (evict)
+        {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < sweep.size(); i += 64)
+                sweep[i] = static_cast<char>(sweep[i] + 1);
+            benchmark::DoNotOptimize(sweep.data());
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_MainScreenIdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(40000);
 } // namespace
 } // namespace wf

@@ -52,8 +52,8 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled) { _enabled = enabled; }
     // True while the component gets Update: enabled, not removed, and its object shown in the hierarchy.
-    // Asked for every component three times a frame: it looks up the parents again only when an object
-    // was shown, hidden or moved since it last asked.
+    // Asked up to three times a frame for every component that still wants a hook: it looks up the
+    // parents again only when an object was shown, hidden or moved since it last asked.
     bool Active() const
     {
         if (!_enabled || _destroyed) return false;

@@ -87,27 +87,28 @@ void FrameLoop::RunFrame()
     for (auto& action : posted)
         action();
 
-    // Components attached from here on wait for the next frame.
+    // Components attached from here on wait for the next frame. Each pass walks only the components
+    // that may still want its hook: between mix blocks the others would each cost a cache miss.
     _phase = Phase::Update;
-    const std::size_t count = _behaviours.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (Behaviour* b = _behaviours[i]; b != nullptr && !b->_started && b->Active())
+    const std::size_t starting = _unstarted.size();
+    const std::size_t updating = _updaters.size();
+    const std::size_t lateUpdating = _lateUpdaters.size();
+    for (std::size_t i = 0; i < starting; ++i)
+        if (Behaviour* b = _unstarted[i]; b != nullptr && b->Active())
         {
             b->_started = true;
+            _unstarted[i] = nullptr;
+            _needsCompaction = true;
             b->Start();
         }
-    for (std::size_t i = 0; i < count; ++i)
-        if (Behaviour* b = _behaviours[i]; b != nullptr && b->_hasUpdate && b->_started && b->Active())
-            b->Update();
+    RunHooks(_updaters, updating, &Behaviour::Update, &Behaviour::_hasUpdate);
 
     _phase = Phase::Routines;
     RunRoutines(false);
     RunTimers();
 
     _phase = Phase::LateUpdate;
-    for (std::size_t i = 0; i < count; ++i)
-        if (Behaviour* b = _behaviours[i]; b != nullptr && b->_hasLateUpdate && b->_started && b->Active())
-            b->LateUpdate();
+    RunHooks(_lateUpdaters, lateUpdating, &Behaviour::LateUpdate, &Behaviour::_hasLateUpdate);
 
     _phase = Phase::EndOfFrame;
     RunRoutines(true);
@@ -124,10 +125,30 @@ void FrameLoop::RunFrame()
 
 // ---- components
 
+void FrameLoop::RunHooks(std::vector<Behaviour*>& list, std::size_t count, void (Behaviour::*hook)(),
+                         bool Behaviour::*has)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (Behaviour* b = list[i]; b != nullptr && b->_started && b->Active())
+        {
+            (b->*hook)();
+            // A component without the hook of its own leaves the list; one that removed itself is
+            // gone from it already.
+            if (list[i] == b && !(b->*has))
+            {
+                list[i] = nullptr;
+                _needsCompaction = true;
+            }
+        }
+}
+
 void FrameLoop::Register(Behaviour& behaviour)
 {
     behaviour._loopIndex = _behaviours.size();
     _behaviours.push_back(&behaviour);
+    if (!behaviour._started) _unstarted.push_back(&behaviour);
+    if (behaviour._hasUpdate) _updaters.push_back(&behaviour);
+    if (behaviour._hasLateUpdate) _lateUpdaters.push_back(&behaviour);
 }
 
 void FrameLoop::Unregister(Behaviour& behaviour)
@@ -138,6 +159,8 @@ void FrameLoop::Unregister(Behaviour& behaviour)
         _behaviours[i] = nullptr;
         _needsCompaction = true;
     }
+    for (auto* list : {&_unstarted, &_updaters, &_lateUpdaters})
+        std::replace(list->begin(), list->end(), &behaviour, static_cast<Behaviour*>(nullptr));
     std::replace(_removals.begin(), _removals.end(), &behaviour, static_cast<Behaviour*>(nullptr));
 }
 
@@ -197,6 +220,8 @@ void FrameLoop::Compact()
     if (_needsCompaction)
     {
         std::erase(_behaviours, nullptr);
+        for (auto* list : {&_unstarted, &_updaters, &_lateUpdaters})
+            std::erase(*list, nullptr);
         for (std::size_t i = 0; i < _behaviours.size(); ++i)
             _behaviours[i]->_loopIndex = i;
         _needsCompaction = false;

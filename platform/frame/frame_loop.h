@@ -122,6 +122,10 @@ public:
 private:
     void ResumeTask(detail::RoutineTask& task);
     void FinishTask(detail::RoutineTask& task);
+    // Calls hook on the first count entries of list that are started and active, and drops those
+    // whose hook turned out to be the base one (its flag went false).
+    void RunHooks(std::vector<Behaviour*>& list, std::size_t count, void (Behaviour::*hook)(),
+                  bool Behaviour::*has);
     void RunRoutines(bool endOfFrame);
     void RunTimers();
     void RunRemovals();
@@ -134,6 +138,11 @@ private:
     FrameLoop* _previous = nullptr;
 
     std::vector<Behaviour*> _behaviours; // null entries are removed ones, compacted after a frame
+    // The components that may still want Start, Update or LateUpdate, in the order of _behaviours;
+    // null entries are removed or done with, compacted with it.
+    std::vector<Behaviour*> _unstarted;
+    std::vector<Behaviour*> _updaters;
+    std::vector<Behaviour*> _lateUpdaters;
     std::vector<std::unique_ptr<detail::RoutineTask>> _tasks;
     std::vector<std::unique_ptr<detail::Timer>> _timers;
     std::vector<std::function<void()>> _posted;

@@ -5,7 +5,11 @@
 
 namespace wf
 {
-void Animator::SetBool(const std::string& flag, bool value) { _flags[flag] = value; }
+void Animator::SetBool(const std::string& flag, bool value)
+{
+    _flags[flag] = value;
+    _moving = true;
+}
 
 bool Animator::GetBool(const std::string& flag) const
 {
@@ -17,6 +21,7 @@ void Animator::Bind(const std::string& flag, ScreenObject& target, Motion motion
 {
     _bindings.push_back({flag, &target, motion, std::max(0.0, seconds), GetBool(flag) ? 1.0 : 0.0});
     Show(_bindings.back());
+    _moving = true;
 }
 
 double Animator::Progress(const std::string& flag) const
@@ -29,6 +34,9 @@ double Animator::Progress(const std::string& flag) const
 
 void Animator::Update()
 {
+    // Most frames every panel rests where its flag wants it: nothing to look up until a flag is set.
+    if (!_moving) return;
+    _moving = false;
     const double dt = Time().deltaTime;
     for (auto& b : _bindings)
     {
@@ -38,6 +46,7 @@ void Animator::Update()
         const double step = (b.motion == Motion::Show || b.seconds <= 0.0) ? 1.0 : dt / b.seconds;
         b.progress = goal > b.progress ? std::min(goal, b.progress + step) : std::max(goal, b.progress - step);
         Show(b);
+        _moving = _moving || b.progress != goal;
     }
 }
 

@@ -52,5 +52,6 @@ private:
     void Show(Binding& binding);
     std::map<std::string, bool> _flags;
     std::vector<Binding> _bindings;
+    bool _moving = false; // a panel may still be short of its flag's state
 };
 } // namespace wf

@@ -142,6 +142,35 @@ TEST_F(WidgetTest, AnimatorFlagSlidesItsPanelInAndOut)
     EXPECT_EQ(animator.Progress("never"), -1.0);
 }
 
+// A panel that rests skips its frames; one held back by frozen time, or sent off again by a flag set
+// on the frame it arrived, still moves on.
+TEST_F(WidgetTest, AnimatorMovesOnAfterFrozenTimeAndRestsWhenArrived)
+{
+    auto& panel = root.AddChild("EFFECTS_PANEL");
+    panel.SetRect(0, 500, 1920, 580);
+    auto& animator = panel.AddComponent<Animator>();
+    animator.Bind("ON", panel, Animator::Motion::Fade, 0.5);
+    animator.SetBool("ON", true);
+    loop.SetTimeScale(0.0);
+    loop.RunFrames(3);
+    EXPECT_EQ(animator.Progress("ON"), 0.0);
+    loop.SetTimeScale(1.0);
+    loop.RunFrames(2);
+    EXPECT_EQ(animator.Progress("ON"), 1.0);
+    EXPECT_EQ(panel.getAlpha(), 1.0f);
+    panel.setAlpha(0.3f); // someone else's change to a resting panel is left alone
+    const float alpha = panel.getAlpha();
+    loop.RunFrames(2);
+    EXPECT_EQ(panel.getAlpha(), alpha);
+    animator.SetBool("ON", false);
+    loop.RunFrame();
+    EXPECT_EQ(animator.Progress("ON"), 0.5);
+    animator.SetBool("ON", true);
+    loop.RunFrame();
+    EXPECT_EQ(animator.Progress("ON"), 1.0);
+    EXPECT_EQ(panel.getAlpha(), 1.0f);
+}
+
 TEST_F(WidgetTest, ScrollViewPositionAndResetToTop)
 {
     auto& view = root.AddChild<ScrollView>("list");
