@@ -573,6 +573,8 @@ private:
     void LoadSetIntoVoices(Group group, int set);
     void ShowGroupButtons(Group group, int count);
     void HideGroupButtons(Group group);
+    // The first count buttons of each row shown, the rest hidden; no button is switched twice.
+    void ShowOnlyFirstGroupButtons(Group group, int count);
     void PadsOff(Group group);
     void ClocksOff(Group group);
     void ClearSteps(Group group, int set);

@@ -113,6 +113,18 @@ void GrooveboxEngine::HideGroupButtons(Group group)
                 button->SetShown(false);
 }
 
+void GrooveboxEngine::ShowOnlyFirstGroupButtons(Group group, int count)
+{
+    const int shown = std::clamp(count, 0, static_cast<int>(kSteps));
+    for (int r = 0; r < kRows; ++r)
+    {
+        auto& buttons = StepButtons(group, r);
+        for (std::size_t s = 0; s < buttons.size(); ++s)
+            if (buttons[s] != nullptr)
+                buttons[s]->SetShown(static_cast<int>(s) < shown);
+    }
+}
+
 void GrooveboxEngine::Enable_BEAT_sequencer_BUTTONS()
 {
     Disable_BASS_sequencer_BUTTONS();
