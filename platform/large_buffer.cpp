@@ -31,12 +31,15 @@ void HoldTheHeapOnLargePages() noexcept
     mallopt(M_TRIM_THRESHOLD, 2 * kHeapAhead);
     mallopt(M_TOP_PAD, kHeapAhead);
     const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    // The heap grows by a block as large as it takes and the pad. Making the block writes only its
+    // end's header, far beyond what a render fills: any page touched before the advice stays a small
+    // one, and with the header at the heap's next few megabytes their every 4 KB would be a fault.
     // Through a volatile pointer: the compiler may not leave the block out.
-    void* volatile grow = std::malloc(kLargePage);
-    std::free(grow);
+    void* volatile grow = std::malloc(kLargestHeapBlock - kLargePage);
     const auto after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     const std::uintptr_t from = (before + kLargePage - 1) / kLargePage * kLargePage;
     if (after > from) ::madvise(reinterpret_cast<void*>(from), after - from, MADV_HUGEPAGE);
+    std::free(grow);
 #endif
 }
 
@@ -45,17 +48,34 @@ LargeFloatBuffer::LargeFloatBuffer(std::size_t values) : _size(values)
     if (values == 0) return;
     // Whole large pages, aligned to one, so none of them is shared with other memory.
     const std::size_t bytes = (values * sizeof(float) + kLargePage - 1) / kLargePage * kLargePage;
+#if defined(__linux__)
+    // Mapped a large page longer than asked and trimmed to an aligned start: unlike an aligned block
+    // of the heap, whose headers land on the large pages around it, this writes nothing anywhere.
+    void* mapped = ::mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+    const std::uintptr_t end = start + bytes + kLargePage;
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    if (end > aligned + bytes) ::munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    void* memory = reinterpret_cast<void*>(aligned);
+#else
     void* memory = std::aligned_alloc(kLargePage, bytes);
     if (memory == nullptr) throw std::bad_alloc();
+#endif
 #if defined(MADV_HUGEPAGE)
     // Only advice: where the system keeps large pages for those who ask (or has none), nothing changes.
     ::madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
-    _values.reset(static_cast<float*>(memory));
+    _values = std::unique_ptr<float[], Free>(static_cast<float*>(memory), Free{bytes});
 }
 
 void LargeFloatBuffer::Free::operator()(float* values) const noexcept
 {
+#if defined(__linux__)
+    ::munmap(values, bytes);
+#else
     std::free(values);
+#endif
 }
 } // namespace wf

@@ -1,6 +1,7 @@
 // A buffer of a few megabytes of floats that is filled over and over (the render's file chunks):
 // taken on the system's large pages where it lends them for the asking, so that its first filling
-// costs one page fault per 2 MB instead of one per 4 KB. Its values start undefined, as `new float[]`.
+// costs one page fault per 2 MB instead of one per 4 KB, and mapped apart from the heap, so that making
+// it touches no memory at all. Its values start undefined, as `new float[]`.
 #pragma once
 
 #include <cstddef>
@@ -29,9 +30,10 @@ class LargeFloatBuffer
   private:
     struct Free
     {
+        std::size_t bytes; // the whole mapping
         void operator()(float* values) const noexcept;
     };
-    std::unique_ptr<float[], Free> _values;
+    std::unique_ptr<float[], Free> _values{nullptr, Free{0}};
     std::size_t _size = 0;
 };
 } // namespace wf

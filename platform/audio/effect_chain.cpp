@@ -3,6 +3,7 @@
 #include "platform/audio/effects/no_denormals.h"
 #include "platform/audio/effects/reverb.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace wf
@@ -19,6 +20,7 @@ bool EffectChain::Add(std::unique_ptr<EffectUnit> unit)
     _wasEnabled[static_cast<std::size_t>(_count)] = false;
     _joinsNext[static_cast<std::size_t>(_count)] = false;
     ++_count;
+    _allOff = false; // the new unit is looked at in the next block
     return true;
 }
 
@@ -47,6 +49,8 @@ bool EffectChain::Process(float* interleaved, int frames, int channels, bool sou
 {
     // Switched once for the whole chain, before its first unit runs (a chain with nothing on never
     // touches the processor's mode): each unit's own guard then does nothing.
+    const std::uint32_t switches = EffectUnit::Switches();
+    if (_allOff && switches == _allOffAt) return sounding;
     std::optional<NoDenormals> noDenormals;
     for (int i = 0; i < _fetchingCount; ++i)
         if (const auto& unit = *_units[static_cast<std::size_t>(_fetching[static_cast<std::size_t>(i)])];
@@ -68,6 +72,9 @@ bool EffectChain::Process(float* interleaved, int frames, int channels, bool sou
             unit.Process(interleaved, frames, channels);
         sounding = true;
     }
+    // Every unit was asked for its switch above, so what they were is what they are.
+    _allOff = std::none_of(_wasEnabled.begin(), _wasEnabled.begin() + _count, [](bool on) { return on; });
+    _allOffAt = switches;
     return sounding;
 }
 } // namespace wf

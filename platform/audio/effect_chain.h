@@ -8,6 +8,7 @@
 #include "platform/audio/effect_unit.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace wf
@@ -55,5 +56,9 @@ class EffectChain
     std::array<int, kMaxUnits> _fetching{};   // the positions of the units that fetch ahead
     int _fetchingCount = 0;
     int _count = 0;
+    // Audio thread: every unit was off when the units' switches stood at _allOffAt (a voice without
+    // effects, the usual case, then costs one look per block).
+    bool _allOff = false;
+    std::uint32_t _allOffAt = 0;
 };
 } // namespace wf

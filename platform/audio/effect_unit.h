@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace wf
 {
@@ -50,10 +51,18 @@ class EffectUnit
     virtual bool FetchesAhead() const noexcept { return false; }
 
     // Any thread: the switch; a disabled unit passes the signal through untouched.
-    void SetEnabled(bool enabled) noexcept { _enabled.store(enabled, std::memory_order_relaxed); }
+    void SetEnabled(bool enabled) noexcept
+    {
+        _enabled.store(enabled, std::memory_order_relaxed);
+        switches.fetch_add(1, std::memory_order_release);
+    }
     bool IsEnabled() const noexcept { return _enabled.load(std::memory_order_relaxed); }
+    // Any thread: moves on each time any unit is switched (after its switch is in place), so a chain
+    // that found all its units off need not look at them again until it moves.
+    static std::uint32_t Switches() noexcept { return switches.load(std::memory_order_acquire); }
 
   private:
+    inline static std::atomic<std::uint32_t> switches{0};
     std::atomic<bool> _enabled{false};
 };
 } // namespace wf

@@ -223,6 +223,22 @@ TEST(EffectChain, PreparesForTheOutputAndResetsAUnitSwitchedBackOn)
     EXPECT_EQ(unit->resets, 2);
 }
 
+// A chain that found all its units off skips them until a switch moves; a unit added already on
+// is heard from the next block all the same.
+TEST(EffectChain, AUnitAddedAlreadyOnSoundsFromTheNextBlock)
+{
+    OfflineAudio audio;
+    AudioSource source(audio.mixer);
+    source.SetClip(test::ConstantClip(48000, 0.25f));
+    source.AddEffect(std::make_unique<TestUnit>(1.0f));
+    auto unit = std::make_unique<TestUnit>(0.0f, true);
+    unit->SetEnabled(true);
+    source.Play();
+    EXPECT_FLOAT_EQ(audio.RenderBlocks(2)[100], 0.25f);
+    source.AddEffect(std::move(unit));
+    EXPECT_FLOAT_EQ(audio.RenderBlocks(1)[100], 0.5f);
+}
+
 TEST(EffectChain, RefusesUnitsBeyondItsRoom)
 {
     OfflineAudio audio;
