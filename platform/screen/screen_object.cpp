@@ -14,7 +14,7 @@ namespace
 // (showing and hiding leave it alone).
 std::uint64_t treeGeneration = 1;
 // Walks of one unchanged tree after which it pays to index its names.
-constexpr int kWalksBeforeIndex = 8;
+constexpr int kWalksBeforeIndex = 3;
 } // namespace
 
 ScreenObject::ScreenObject(std::string name, std::string tag) : _name(std::move(name)), _tag(std::move(tag))
