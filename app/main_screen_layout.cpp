@@ -183,9 +183,11 @@ ScrollView& BuildGrid(ScreenObject& root, std::array<ImageView*, 6>& stripes, Te
             const juce::Colour colour = MainScreenColours::OfGroup(group + 1);
             for (int step = 0; step < 64; ++step)
             {
-                auto& key = keys.AddChild<StepButton>("Step" + std::to_string(step + 1), colour, step % 4 == 0);
-                key.SetRect(float(StepX(step)), 0, kStepW, kStepH);
-                key.SetShown(group == 0 && step < 16);
+                // Shown or hidden and placed before it joins the row, so neither asks the row to repaint.
+                auto key = std::make_unique<StepButton>("Step" + std::to_string(step + 1), colour, step % 4 == 0);
+                key->SetShown(group == 0 && step < 16);
+                key->SetRect(float(StepX(step)), 0, kStepW, kStepH);
+                keys.AdoptChild(std::move(key));
             }
         }
     }

@@ -573,6 +573,15 @@ private:
     void LoadSetIntoVoices(Group group, int set);
     void ShowGroupButtons(Group group, int count);
     void HideGroupButtons(Group group);
+    // The first count buttons of each row shown, the rest hidden; no button is switched twice.
+    void ShowOnlyFirstGroupButtons(Group group, int count);
+    // While the step keys are held (a beat being put on the screen), their shown flags are only
+    // noted, and put on the keys once on release: a key hidden and shown again is not switched.
+    void HoldStepKeys();
+    void ReleaseStepKeys();
+    void ShowStepKey(Group group, int row, std::size_t step, bool shown);
+    bool _stepKeysHeld = false;
+    std::array<std::array<std::array<bool, kSteps>, kRows>, 3> _heldStepKeysShown{};
     void PadsOff(Group group);
     void ClocksOff(Group group);
     void ClearSteps(Group group, int set);

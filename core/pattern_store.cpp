@@ -144,10 +144,7 @@ void GrooveboxEngine::SET_STEPS(int STEP_Qty)
     CURRENT_STEP_QUANTiTY = count;
     _changes.Mark(ModelAspect::StepCount);
     for (Group group : kPlayingGroups)
-    {
-        HideGroupButtons(group);
-        ShowGroupButtons(group, count);
-    }
+        ShowOnlyFirstGroupButtons(group, count);
     switch (GroupOfSelection(CURRENT_SET))
     {
     case Group::Drums: SET_DRUM_SEQUENCE_VARiABLES(CURRENT_DRUM_SET); break;

@@ -216,10 +216,13 @@ void GrooveboxEngine::SelectStoredSets(const std::array<int, 3>& sets, int pad)
         }
         STEP_CONTROL_FOR_SETS();
     };
-    // The selected pad's group goes last, so the screen ends on the pad that was selected.
+    // The selected pad's group goes last, so the screen ends on the pad that was selected. Each
+    // selection shows its group's keys; only the last one's stay, so the keys switch once at the end.
+    HoldStepKeys();
     for (Group group : kPlayingGroups)
         if (group != padGroup) select(group, sets[PlayingIndexOf(group)]);
     if (padGroup) select(*padGroup, SetOfPad(pad));
+    ReleaseStepKeys();
 }
 
 void GrooveboxEngine::StartRowSounds(const std::array<std::array<std::string, kRows>, 3>& sounds)

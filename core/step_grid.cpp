@@ -12,11 +12,15 @@
 
 namespace wf
 {
+namespace
+{
+// The leads have no grid of their own; their presses land on the drum row.
+std::size_t KeysOf(Group group) { return IsPlaying(group) ? PlayingIndexOf(group) : 0; }
+} // namespace
+
 GrooveboxEngine::ButtonRow& GrooveboxEngine::StepButtons(Group group, int row)
 {
-    // The leads have no grid of their own; their presses land on the drum row.
-    const std::size_t g = IsPlaying(group) ? PlayingIndexOf(group) : 0;
-    return stepButtons[g][static_cast<std::size_t>(std::clamp(row, 0, kRows - 1))];
+    return stepButtons[KeysOf(group)][static_cast<std::size_t>(std::clamp(row, 0, kRows - 1))];
 }
 
 std::array<Sequencer*, GrooveboxEngine::kRows>& GrooveboxEngine::VoicesOf(Group group)
@@ -93,24 +97,58 @@ void GrooveboxEngine::CHECK_ALL_PAD_SEQ_ACTiViTY()
             RefreshIndicator(PadOf(group, set));
 }
 
+void GrooveboxEngine::ShowStepKey(Group group, int row, std::size_t step, bool shown)
+{
+    ButtonView* key = StepButtons(group, row)[step];
+    if (key == nullptr)
+        return;
+    if (_stepKeysHeld)
+        _heldStepKeysShown[KeysOf(group)][static_cast<std::size_t>(row)][step] = shown;
+    else
+        key->SetShown(shown);
+}
+
+void GrooveboxEngine::HoldStepKeys()
+{
+    for (std::size_t g = 0; g < stepButtons.size(); ++g)
+        for (std::size_t r = 0; r < stepButtons[g].size(); ++r)
+            for (std::size_t s = 0; s < stepButtons[g][r].size(); ++s)
+                if (const ButtonView* key = stepButtons[g][r][s])
+                    _heldStepKeysShown[g][r][s] = key->Shown();
+    _stepKeysHeld = true;
+}
+
+void GrooveboxEngine::ReleaseStepKeys()
+{
+    _stepKeysHeld = false;
+    for (std::size_t g = 0; g < stepButtons.size(); ++g)
+        for (std::size_t r = 0; r < stepButtons[g].size(); ++r)
+            for (std::size_t s = 0; s < stepButtons[g][r].size(); ++s)
+                if (ButtonView* key = stepButtons[g][r][s])
+                    key->SetShown(_heldStepKeysShown[g][r][s]);
+}
+
 void GrooveboxEngine::ShowGroupButtons(Group group, int count)
 {
-    const int shown = std::clamp(count, 0, static_cast<int>(kSteps));
+    const auto shown = static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(kSteps)));
     for (int r = 0; r < kRows; ++r)
-    {
-        auto& buttons = StepButtons(group, r);
-        for (int s = 0; s < shown; ++s)
-            if (buttons[static_cast<std::size_t>(s)] != nullptr)
-                buttons[static_cast<std::size_t>(s)]->SetShown(true);
-    }
+        for (std::size_t s = 0; s < shown; ++s)
+            ShowStepKey(group, r, s, true);
 }
 
 void GrooveboxEngine::HideGroupButtons(Group group)
 {
     for (int r = 0; r < kRows; ++r)
-        for (ButtonView* button : StepButtons(group, r))
-            if (button != nullptr)
-                button->SetShown(false);
+        for (std::size_t s = 0; s < kSteps; ++s)
+            ShowStepKey(group, r, s, false);
+}
+
+void GrooveboxEngine::ShowOnlyFirstGroupButtons(Group group, int count)
+{
+    const auto shown = static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(kSteps)));
+    for (int r = 0; r < kRows; ++r)
+        for (std::size_t s = 0; s < kSteps; ++s)
+            ShowStepKey(group, r, s, s < shown);
 }
 
 void GrooveboxEngine::Enable_BEAT_sequencer_BUTTONS()

@@ -8,6 +8,15 @@
 
 namespace wf
 {
+namespace
+{
+// Moves on whenever any object changes parent or name, which is all a name index depends on
+// (showing and hiding leave it alone).
+std::uint64_t treeGeneration = 1;
+// Walks of one unchanged tree after which it pays to index its names.
+constexpr int kWalksBeforeIndex = 3;
+} // namespace
+
 ScreenObject::ScreenObject(std::string name, std::string tag) : _name(std::move(name)), _tag(std::move(tag))
 {
     juce::Component::setName(juce::String::fromUTF8(_name.c_str()));
@@ -140,6 +149,7 @@ ScreenObject::~ScreenObject()
 
 void ScreenObject::SetName(std::string name)
 {
+    ++treeGeneration;
     _name = std::move(name);
     juce::Component::setName(juce::String::fromUTF8(_name.c_str()));
 }
@@ -170,6 +180,7 @@ ScreenObject& ScreenObject::AdoptChild(std::unique_ptr<ScreenObject> child, int 
     ScreenObject& ref = *child;
     ref._parent = this;
     ++detail::hierarchyGeneration;
+    ++treeGeneration;
     ref.ApplyLayout(ChildHost().getLocalBounds());
     _children.insert(_children.begin() + at, std::move(child));
     // JUCE's child order is the drawing order; keep it the same as ours.
@@ -189,6 +200,7 @@ std::unique_ptr<ScreenObject> ScreenObject::DetachChild(ScreenObject& child)
         host->removeChildComponent(owned.get());
     owned->_parent = nullptr;
     ++detail::hierarchyGeneration;
+    ++treeGeneration;
     return owned;
 }
 
@@ -211,6 +223,7 @@ void ScreenObject::RemoveAllChildren()
         child->_parent = nullptr;
     }
     ++detail::hierarchyGeneration;
+    ++treeGeneration;
     for (auto& child : children)
         child.reset();
 }
@@ -286,7 +299,26 @@ std::vector<ScreenObject*> FindEvery(ScreenObject& root, Match&& match)
 
 ScreenObject* ScreenObject::FindByName(std::string_view name)
 {
-    return FindFirst(*this, [&](const ScreenObject& o) { return o._name == name; });
+    if (_namesGeneration != treeGeneration)
+    {
+        _namesGeneration = treeGeneration;
+        _walksThisGeneration = 0;
+        _names.clear();
+    }
+    if (_walksThisGeneration < kWalksBeforeIndex)
+    {
+        ++_walksThisGeneration;
+        return FindFirst(*this, [&](const ScreenObject& o) { return o._name == name; });
+    }
+    // The index always holds this object itself, so an empty one is one not built yet; emplace
+    // keeps the first of each name in hierarchy order.
+    if (_names.empty())
+        Walk([this](ScreenObject& o) {
+            _names.emplace(o._name, &o);
+            return true;
+        });
+    const auto it = _names.find(name);
+    return it != _names.end() ? it->second : nullptr;
 }
 
 std::vector<ScreenObject*> ScreenObject::FindAllByName(std::string_view name)

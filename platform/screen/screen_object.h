@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -103,7 +104,8 @@ public:
     // Removes this object from its parent after the given scaled seconds, at the end of a frame.
     void Destroy(double seconds = 0.0);
 
-    // Lookups on and beneath this object, in hierarchy order.
+    // Lookups on and beneath this object, in hierarchy order. FindByName answers repeated lookups
+    // on an unchanged tree from an index of the first object of each name.
     ScreenObject* FindByName(std::string_view name);
     std::vector<ScreenObject*> FindAllByName(std::string_view name);
     ScreenObject* FindByTag(std::string_view tag);
@@ -238,5 +240,10 @@ private:
     float _scaleX = 1, _scaleY = 1, _rotation = 0, _shiftX = 0, _shiftY = 0;
     std::vector<std::unique_ptr<ScreenObject>> _children;
     std::vector<std::unique_ptr<Behaviour>> _components;
+    // First object of each name on and beneath this one, valid while the tree's generation is
+    // _namesGeneration; built once a few lookups have walked the same unchanged tree.
+    std::unordered_map<std::string_view, ScreenObject*> _names;
+    std::uint64_t _namesGeneration = 0;
+    int _walksThisGeneration = 0;
 };
 } // namespace wf

@@ -5,15 +5,26 @@
 
 namespace wf
 {
-SliderView::SliderView(std::string name, std::string tag, Style style) : ScreenObject(std::move(name), std::move(tag))
+namespace
 {
-    setInterceptsMouseClicks(true, true);
+juce::Slider::SliderStyle JuceStyleOf(SliderView::Style style)
+{
     switch (style)
     {
-    case Style::Horizontal: _slider.setSliderStyle(juce::Slider::LinearHorizontal); break;
-    case Style::Vertical: _slider.setSliderStyle(juce::Slider::LinearVertical); break;
-    case Style::Rotary: _slider.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag); break;
+    case SliderView::Style::Vertical: return juce::Slider::LinearVertical;
+    case SliderView::Style::Rotary: return juce::Slider::RotaryHorizontalVerticalDrag;
+    case SliderView::Style::Horizontal: break;
     }
+    return juce::Slider::LinearHorizontal;
+}
+} // namespace
+
+// Made in its style and without a text box from the start: each change of either rebuilds the
+// slider's look, which is most of what making one costs.
+SliderView::SliderView(std::string name, std::string tag, Style style)
+    : ScreenObject(std::move(name), std::move(tag)), _slider(JuceStyleOf(style), juce::Slider::NoTextBox)
+{
+    setInterceptsMouseClicks(true, true);
     _slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     _slider.setColour(juce::Slider::rotarySliderFillColourId, Theme::kAccent);
     _slider.onValueChange = [this] {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,52 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{true, "Finish", "dot@led1", {"dot@led1", "hidden@bar"}},
                     LookupCase{true, "", "", {}}),
     [](const auto& info) { return (info.param.byTag ? "Tag_" : "Name_") + test::CaseName(info.param.key); });
+
+// Lookups repeated on an unchanged tree are answered from an index; every change of the tree
+// must still be seen by the next lookup.
+struct TreeChange
+{
+    const char* name;
+    std::function<void(ScreenObject& root)> apply;
+    friend void PrintTo(const TreeChange& change, std::ostream* out) { *out << change.name; }
+};
+
+class ScreenObjectRepeatedLookupTest : public ScreenObjectTest, public testing::WithParamInterface<TreeChange>
+{
+};
+
+TEST_P(ScreenObjectRepeatedLookupTest, FollowsEveryChangeOfTheTree)
+{
+    const std::vector<std::string> names{"led1", "dot", "led2", "hidden", "bar", "panel", "fresh", "root", ""};
+    auto expectSameAsAWalk = [&] {
+        for (int round = 0; round < 20; ++round)
+            for (const std::string& name : names)
+            {
+                const auto all = root.FindAllByName(name);
+                ASSERT_EQ(root.FindByName(name), all.empty() ? nullptr : all.front()) << name << " round " << round;
+            }
+    };
+    expectSameAsAWalk();
+    GetParam().apply(root);
+    expectSameAsAWalk();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ScreenObjectRepeatedLookupTest,
+    testing::Values(
+        TreeChange{"Rename", [](ScreenObject& r) { r.FindByName("led1")->SetName("fresh"); }},
+        TreeChange{"RenameToAnEarlierName", [](ScreenObject& r) { r.FindByName("hidden")->SetName("panel"); }},
+        TreeChange{"Remove", [](ScreenObject& r) { r.RemoveChild(*r.FindByName("panel")); }},
+        TreeChange{"RemoveAll", [](ScreenObject& r) { r.FindByName("bar")->RemoveAllChildren(); }},
+        TreeChange{"AddEarlier", [](ScreenObject& r) { r.AdoptChild(std::make_unique<ScreenObject>("led1"), 0); }},
+        TreeChange{"AddBeneath", [](ScreenObject& r) { r.FindByName("dot")->AddChild("fresh"); }},
+        TreeChange{"Reorder", [](ScreenObject& r) { r.FindByName("bar")->SetSiblingIndex(0); }},
+        TreeChange{"Move",
+                   [](ScreenObject& r) {
+                       auto dot = r.FindByName("led1")->DetachChild(*r.FindByName("dot"));
+                       r.FindByName("bar")->AdoptChild(std::move(dot), 0);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenObjectTest, ChildOrderIsDrawingOrder)
 {

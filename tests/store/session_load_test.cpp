@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace wf
 {
 namespace
@@ -213,6 +216,50 @@ TEST(SessionLoad, AStoredLeadPadSelectsItsLeadSetWhileTheGroupsKeepTheirSets)
     EXPECT_EQ(engine.CURRENT_SAMPLE_SET, 2);
     EXPECT_EQ(screen.Voice(12).signatureLo.load(), 24);
 }
+
+// A load selects every group in turn; the step keys must end as the last selection leaves them:
+// the current pad's group at its count, the others hidden (after a lead pad, every group at its count).
+struct KeysCase
+{
+    const char* name;
+    int currentPad;
+    int count;
+    friend void PrintTo(const KeysCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SessionLoadKeysTest : public testing::TestWithParam<KeysCase>
+{
+};
+
+TEST_P(SessionLoadKeysTest, StepKeysShowTheCurrentPadsGroupAtItsCount)
+{
+    MainScreenHarness screen;
+    screen.RunFrames(2);
+    GrooveboxEngine& engine = screen.Engine();
+    Session saved = test::FullSession(3);
+    saved.currentPad = GetParam().currentPad;
+    saved.padStepCounts[saved.currentPad] = GetParam().count;
+    ASSERT_TRUE(beat_slots::Save(screen.Store(), 3, saved, "now"));
+    ASSERT_TRUE(engine.GET_PROGRESS(3));
+    screen.RunFrames(1);
+
+    const Group current = *GroupOfPad(saved.currentPad);
+    for (Group group : kPlayingGroups)
+        for (int r = 0; r < kRows; ++r)
+            for (int step = 0; step < kSteps; ++step)
+            {
+                const bool shown = (current == Group::Leads || group == current) && step < GetParam().count;
+                ASSERT_EQ(engine.StepButtons(group, r)[static_cast<std::size_t>(step)]->Shown(), shown)
+                    << NameOf(group) << " row " << r << " step " << step;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pads, SessionLoadKeysTest,
+                         testing::Values(KeysCase{"DrumsLonger", PadOf(Group::Drums, 1), 32},
+                                         KeysCase{"BassShorter", PadOf(Group::Bass, 2), 8},
+                                         KeysCase{"SamplesAll", PadOf(Group::Samples, 3), 64},
+                                         KeysCase{"LeadPad", PadOf(Group::Leads, 0), 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SessionLoad, ThePartsWorkAloneOnTheirOwnKeys)
 {
