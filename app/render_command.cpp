@@ -2,6 +2,7 @@
 
 #include "app/main_screen_layout.h"
 #include "app/main_screen_voices.h"
+#include "app/sharing_trials.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
 #include "engine/sequencer.h"
@@ -386,6 +387,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
     const RenderThreading threading = ChooseRenderThreading(threads);
     PlayedMixWriter played(wav, device, offline.mixer, 0, threading);
     MixThreads mixThreads(offline.mixer, threading.mix);
+    SharingTrials sharing(offline.mixer, threading.mix > 1, kSampleRate);
     if (!AnyRowSounds(parts))
     {
         // Without a single sound the file would hold nothing but silence: keep the old one instead.
@@ -421,7 +423,7 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
             const auto n = static_cast<int>(std::min<std::int64_t>(blockFrames, due - rendered));
             {
                 PhaseTimer mix(times.mix);
-                device.RenderInto(block.data(), n);
+                sharing.Mix(n, [&] { device.RenderInto(block.data(), n); });
             }
             PhaseTimer writing(times.writing);
             if (!played.Write(block.data(), n))
@@ -553,6 +555,7 @@ bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRender
     const RenderThreading threading = ChooseRenderThreading(options.threads);
     PlayedMixWriter played(wav, offline.device, offline.mixer, start, threading);
     MixThreads mixThreads(offline.mixer, threading.mix);
+    SharingTrials sharing(offline.mixer, threading.mix > 1, kSampleRate);
     std::int64_t rendered = 0;
     for (int frame = 0; rendered < end && played.Ok(); ++frame)
     {
@@ -569,7 +572,7 @@ bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRender
             const auto n = static_cast<int>(std::min<std::int64_t>(blockFrames, until - rendered));
             {
                 PhaseTimer mix(times.mix);
-                offline.device.RenderInto(block.data(), n);
+                sharing.Mix(n, [&] { offline.device.RenderInto(block.data(), n); });
             }
             rendered += n;
             // Every block goes to the writer, the ones before the start too: they are left out after

@@ -106,7 +106,7 @@ void AudioMixer::RenderPiece(float* out, int frames, int channels) noexcept
         // The format cannot change while we hold the lock.
         channels = Channels();
         const double rate = SampleRate();
-        if (_workers)
+        if (_workers && _shareSources.load(std::memory_order_relaxed))
         {
             // Every source renders its own block on whichever thread is free; the sums run here in
             // the sources' order as their blocks come in, so the mix adds up exactly as on one thread.

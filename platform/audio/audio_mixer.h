@@ -68,6 +68,9 @@ public:
     // an offline render, which asks for 1 again when it ends. Waits for a block in progress to end.
     void SetRenderThreads(int threads);
     int RenderThreads() const;
+    // Any thread: whether the next blocks share their sources out to those threads (true, the default)
+    // or render them all on the audio thread while the helpers rest; the mix is the same either way.
+    void ShareSources(bool share) noexcept { _shareSources.store(share, std::memory_order_relaxed); }
 
     // UI thread: sources currently in the mix.
     int SourceCount() const { return _sourceCount; }
@@ -105,6 +108,7 @@ private:
     std::atomic<unsigned> _soundingRooms{0};
     unsigned _fedRooms = 0; // audio thread: the rooms sent to in the block being mixed
     std::unique_ptr<RenderWorkers> _workers; // null: the sources render on the audio thread
+    std::atomic<bool> _shareSources{true};   // false: the workers rest and the audio thread renders
     // The piece being mixed, for the helpers (written before the workers are started on it).
     float* _pieceOut = nullptr;
     int _pieceFrames = 0;
