@@ -2,7 +2,7 @@
 // A busy beat (many hits sounding in every row) gains from them; a light one loses more to handing
 // each block over than the threads give back. A beat's density changes along the way, so early in every
 // stretch of audio the render mixes a moment on its own thread, a moment shared, and keeps the quicker
-// for the rest of the stretch (the first second of a render, while the beat's tails build up, is
+// for the rest of the stretch (a render's first half second, while the beat's tails build up, is
 // shared). The file is the same to the bit either way.
 // Render thread only.
 #pragma once
@@ -37,7 +37,8 @@ class SharingTrials
             return;
         }
         const std::int64_t stretch = _frames / _stretchFrames;
-        const std::int64_t at = _frames - stretch * _stretchFrames - _trialFrames; // trials after a second
+        // The trials start a trial's length into the stretch: at a render's start, after its tails build up.
+        const std::int64_t at = _frames - stretch * _stretchFrames - _trialFrames;
         const int way = at < 0 ? -1 : at < _trialFrames ? 0 : at < 2 * _trialFrames ? 1 : -1;
         if (stretch != _stretch)
         {
@@ -49,7 +50,8 @@ class SharingTrials
         if (way != _way)
         {
             // Each trial's first block is not timed: it still pays for the move between the ways.
-            _mixer.ShareSources(way == 1 || (way < 0 && (_stretch == 0 && at < 0 ? true : SharedIsQuicker())));
+            if (_way == 1 && way < 0) _shareChosen = SharedIsQuicker();
+            _mixer.ShareSources(way < 0 ? _shareChosen : way == 1);
             _way = way;
             mix();
             return;
@@ -67,7 +69,7 @@ class SharingTrials
     }
 
   private:
-    static constexpr double kTrialSeconds = 0.5;   // of audio, each way, a trial's length after a second
+    static constexpr double kTrialSeconds = 0.5;   // of audio, each way
     static constexpr double kStretchSeconds = 8.0; // of audio, from one pair of trials to the next
 
     // Time per frame, shared against alone (cross-multiplied: a trial may have mixed no frame yet).
@@ -82,7 +84,8 @@ class SharingTrials
     const std::int64_t _stretchFrames;
     std::int64_t _frames = 0;
     std::int64_t _stretch = -1;
-    int _way = -2; // the last block's: 0 a trial alone, 1 a trial shared, −1 the quicker way
+    int _way = -2; // the last block's: 0 a trial alone, 1 a trial shared, −1 the way chosen
+    bool _shareChosen = true; // the quicker way at the last trials (shared before the first)
     std::array<double, 2> _took{};         // seconds mixing, alone and shared
     std::array<std::int64_t, 2> _mixed{}; // frames mixed, alone and shared
 };
