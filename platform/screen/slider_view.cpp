@@ -25,7 +25,6 @@ SliderView::SliderView(std::string name, std::string tag, Style style)
     : ScreenObject(std::move(name), std::move(tag)), _slider(JuceStyleOf(style), juce::Slider::NoTextBox)
 {
     setInterceptsMouseClicks(true, true);
-    _slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     _slider.setColour(juce::Slider::rotarySliderFillColourId, Theme::kAccent);
     _slider.onValueChange = [this] {
         if (onValueChanged)
