@@ -688,9 +688,22 @@ bool Sequencer::RenderSounding(float* data, int from, int to, int channels) noex
     int runValues[kRunBatch];
     int pending = 0;
     int pendingWholes = 0;
-    const auto addPending = [&]() noexcept
+    // The range's hits went straight into the final mix: the block holds none of them.
+    bool straight = false;
+    const auto addPending = [&](bool last) noexcept
     {
-        if (untouched && pendingWholes == pending)
+        // Straight into the mix only when these hits are all that this block brings to the range:
+        // releases so far would add to it afterwards (those made later in the block start later).
+        const AudioSource::StraightMix& mix = _audioSource->StraightIntoMix();
+        if (last && untouched && pendingWholes == pending && pending > 0 && mix.mix != nullptr &&
+            _releaseCount == 0)
+        {
+            AddWholeSumsInto(mix.mix + (out - data), wholeRuns, runValues, pending, mix.wholeGain);
+            // The block holds silence there, as where a voice has nothing.
+            if (fresh) std::fill(out, out + values, 0.0f);
+            straight = true;
+        }
+        else if (untouched && pendingWholes == pending)
             WriteWholeSumsInto(out, wholeRuns, runValues, pending, fresh ? values : 0);
         else if (fresh)
             WriteSumsInto(out, runs, runValues, pending, values);
@@ -706,10 +719,10 @@ bool Sequencer::RenderSounding(float* data, int from, int to, int channels) noex
         if (hit.TakeStraightRun(frames, channels, runs[pending], wholeRuns[pending], runValues[pending]))
         {
             if (wholeRuns[pending] != nullptr) ++pendingWholes;
-            if (++pending == kRunBatch) addPending();
+            if (++pending == kRunBatch) addPending(false);
             return hit.IsReading();
         }
-        if (pending > 0) addPending();
+        if (pending > 0) addPending(false);
         if (fresh)
         {
             Silence(data, from, to, channels);
@@ -730,8 +743,8 @@ bool Sequencer::RenderSounding(float* data, int from, int to, int channels) noex
 
     if (_index.IsReading() && !add(_index))
         _index.Clear();
-    if (pending > 0 || fresh) addPending();
-    return adds;
+    if (pending > 0 || fresh) addPending(true);
+    return adds && !straight;
 }
 
 void Sequencer::FadeSounding(float level) noexcept

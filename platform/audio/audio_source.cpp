@@ -154,11 +154,11 @@ void SendInto(float* bus, const float* block, int frames, int channels, const fl
 
 void AudioSource::MixInto(float* mix, int frames, int channels, double outputRate) noexcept
 {
-    RenderBlock(frames, channels, outputRate);
+    RenderBlock(frames, channels, outputRate, mix);
     SumInto(mix, frames, channels);
 }
 
-void AudioSource::RenderBlock(int frames, int channels, double outputRate) noexcept
+void AudioSource::RenderBlock(int frames, int channels, double outputRate, float* mix) noexcept
 {
     _rendered = false;
     const auto state = _playState.load(std::memory_order_acquire);
@@ -177,6 +177,9 @@ void AudioSource::RenderBlock(int frames, int channels, double outputRate) noexc
     }
     const auto values = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
     _blockSilent = _dirtyValues == 0;
+    TakeTargets(channels);
+    if (mix != nullptr && callbackWrites && _targetRoom < 0 && _chain.StaysOff())
+        _straight = StraightOffer(mix, channels);
     bool sounding = false;
     if (_reader.Frames() > 0)
     {
@@ -190,13 +193,21 @@ void AudioSource::RenderBlock(int frames, int channels, double outputRate) noexc
     }
     if (_callback && _callback(block, frames, channels))
         sounding = true;
+    // With the chain all off when the offer was made, it stays off for this block, as a switch in the
+    // middle of the callback only counts from the next.
+    const bool straight = _straight.mix != nullptr;
+    _straight = {};
     // A callback that writes the block leaves it silent when nothing sounds, else holding sound.
     if (callbackWrites && sounding)
         _dirtyValues = std::max(_dirtyValues, values);
     else if (callbackWrites && _dirtyValues <= values)
         _dirtyValues = 0;
-    _sounding = _chain.Process(block, frames, channels, sounding);
+    _sounding = straight ? sounding : _chain.Process(block, frames, channels, sounding);
+    _rendered = true;
+}
 
+void AudioSource::TakeTargets(int channels) noexcept
+{
     // Volume and balance, ramped across the block when they changed while playing.
     const float volume = Volume();
     const float pan = std::clamp(Pan(), -1.0f, 1.0f);
@@ -210,7 +221,18 @@ void AudioSource::RenderBlock(int frames, int channels, double outputRate) noexc
     _targetVolume = volume;
     const Reverb* send = _chain.Send();
     _targetRoom = send != nullptr && send->IsEnabled() ? send->Room() : -1;
-    _rendered = true;
+}
+
+AudioSource::StraightMix AudioSource::StraightOffer(float* mix, int channels) const noexcept
+{
+    // As AddInto sums the block: one gain for every value, not gliding (a source that starts sounds at
+    // its gains at once).
+    const float gain = _target[0];
+    const bool ramp = _wasMixed && (_lastGain[0] != _target[0] || _lastGain[1] != _target[1]);
+    if (ramp || channels > 2 || (channels == 2 && _target[1] != gain) || !std::isfinite(gain) ||
+        (gain != 0.0f && std::abs(gain) < kLeastWholeGain))
+        return {};
+    return {mix, gain * (1.0f / 32768.0f)};
 }
 
 void AudioSource::SumInto(float* mix, int frames, int channels) noexcept

@@ -59,6 +59,19 @@ public:
     // Audio thread, inside the callback: the block it was handed holds silence already, so a callback
     // that writes the block may leave its silent values unwritten.
     bool BlockIsSilent() const noexcept { return _blockSilent; }
+    // Audio thread, inside a callback that writes the block: where it may add sums of 16-bit values
+    // (AddWholeSumsInto at `wholeGain`) straight into the final mix instead of writing them into the
+    // block; `mix` null when it may not. Offered only while every effect is off, no room hears the
+    // source and its gain holds still across the block, and only on the thread that sums the sources
+    // in their order: a range added so sums into the mix to the very bits the block would have given,
+    // as long as nothing else goes into that range and the block holds silence there (as anywhere the
+    // callback has nothing). The mix then reads and writes each of those values once instead of twice.
+    struct StraightMix
+    {
+        float* mix = nullptr;
+        float wholeGain = 0.0f;
+    };
+    const StraightMix& StraightIntoMix() const noexcept { return _straight; }
 
     // 0 silent, 1 unchanged; applied with the pan as the block is summed into the mix.
     void SetVolume(float volume) noexcept { _volume.store(volume, std::memory_order_relaxed); }
@@ -111,7 +124,13 @@ private:
     // Audio thread or a mixer's helper, one thread per source at a time: the first half of MixInto,
     // which touches only this source's own state and block (clip, callback, effect chain) and keeps
     // what the sum needs. Sources of one mixer may render at the same time on different threads.
-    void RenderBlock(int frames, int channels, double outputRate) noexcept;
+    // `mix`: the final mix, when the sum follows at once on this thread (the callback may then add
+    // straight into it).
+    void RenderBlock(int frames, int channels, double outputRate, float* mix = nullptr) noexcept;
+    // Audio thread, in RenderBlock: the gains and room the block will be summed at.
+    void TakeTargets(int channels) noexcept;
+    // Audio thread, in RenderBlock: what the callback may add straight into `mix`, if anything.
+    StraightMix StraightOffer(float* mix, int channels) const noexcept;
     // Audio thread, after RenderBlock, in the sources' order: adds the rendered block at its volume
     // and pan into `mix` and sends it to its room.
     void SumInto(float* mix, int frames, int channels) noexcept;
@@ -164,5 +183,6 @@ private:
     float _target[2] = {0.0f, 0.0f};
     float _targetVolume = 0.0f;
     int _targetRoom = -1;
+    StraightMix _straight; // offered to the callback running now
 };
 } // namespace wf

@@ -45,6 +45,10 @@ class EffectChain
     // sound (false: it is still silence, untouched).
     bool Process(float* interleaved, int frames, int channels, bool sounding = true) noexcept;
 
+    // Audio thread: every unit is off and none has been switched since the last Process found so (the
+    // chain would leave a block as it is).
+    bool StaysOff() const noexcept { return _allOff && EffectUnit::Switches() == _allOffAt; }
+
   private:
     // Audio thread: whether the unit at `position` is on, resetting it when it was off in the last block.
     bool SwitchedOn(int position) noexcept;

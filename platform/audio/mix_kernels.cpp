@@ -34,15 +34,18 @@ void SumStretchPlain(float* dest, const float* const* sources, int count, int fr
 // scaling by it is exact).
 constexpr float kWholeStep = 1.0f / 32768.0f;
 
-// Values [from, values) of a stretch of WriteWholeSumsInto, one at a time.
-void SumWholeStretchPlain(float* dest, const std::int16_t* const* sources, int count, int from, int values) noexcept
+// Values [from, values) of a stretch of WriteWholeSumsInto (kAdd false, gain kWholeStep) or of
+// AddWholeSumsInto (kAdd true), one at a time.
+template <bool kAdd>
+void WholeStretchPlain(float* dest, const std::int16_t* const* sources, int count, int from, int values,
+                       float gain) noexcept
 {
     for (int i = from; i < values; ++i)
     {
         std::int32_t sum = 0;
         for (int s = 0; s < count; ++s)
             sum += sources[s][i];
-        dest[i] = static_cast<float>(sum) * kWholeStep;
+        dest[i] = kAdd ? dest[i] + static_cast<float>(sum) * gain : static_cast<float>(sum) * gain;
     }
 }
 } // namespace
@@ -56,14 +59,19 @@ __attribute__((target("avx2"))) inline __m256i Widen(const std::int16_t* at) noe
     return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
 }
 
-// One stretch of WriteWholeSumsInto where all `count` sources cover every value: 32 values a round,
+// One stretch of WholeStretchPlain where all `count` sources cover every value: 32 values a round,
 // widened to 32-bit integers and added there (one cycle an add, so four sums keep the loads busy).
-__attribute__((target("avx2"))) void SumWholeStretchWide(float* dest, const std::int16_t* const* sources, int count,
-                                                         int values) noexcept
+// Adding into dest, its values are loaded only once every sum of the round is done.
+template <bool kAdd>
+__attribute__((target("avx2"))) void WholeStretchWide(float* dest, const std::int16_t* const* sources, int count,
+                                                      int values, float gain) noexcept
 {
-    const __m256 step = _mm256_set1_ps(kWholeStep);
-    const auto store = [dest, step](int at, const __m256i& sum) __attribute__((target("avx2")))
-    { _mm256_storeu_ps(dest + at, _mm256_mul_ps(_mm256_cvtepi32_ps(sum), step)); };
+    const __m256 scale = _mm256_set1_ps(gain);
+    const auto store = [dest, scale](int at, const __m256i& sum) __attribute__((target("avx2")))
+    {
+        const __m256 scaled = _mm256_mul_ps(_mm256_cvtepi32_ps(sum), scale);
+        _mm256_storeu_ps(dest + at, kAdd ? _mm256_add_ps(_mm256_loadu_ps(dest + at), scaled) : scaled);
+    };
     int i = 0;
     for (; i + 32 <= values; i += 32)
     {
@@ -88,7 +96,7 @@ __attribute__((target("avx2"))) void SumWholeStretchWide(float* dest, const std:
             sum = _mm256_add_epi32(sum, Widen(sources[s] + i));
         store(i, sum);
     }
-    SumWholeStretchPlain(dest, sources, count, i, values);
+    WholeStretchPlain<kAdd>(dest, sources, count, i, values, gain);
 }
 
 __attribute__((target("avx2"))) std::size_t WholesToValuesWide(float* dest, const std::int16_t* source,
@@ -383,24 +391,40 @@ void WholesToValues(float* dest, const std::int16_t* source, std::size_t count) 
         dest[i] = static_cast<float>(source[i]) * kWholeStep;
 }
 
-void WriteWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
-                        int count) noexcept
+namespace
 {
-    const int end = ForEachStretch<std::int16_t, kMaxWholeSources>(
+// Each stretch of whole-number sums, as WholeStretchPlain; answers where the last ends.
+template <bool kAdd>
+int WholeSums(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount, float gain) noexcept
+{
+    return ForEachStretch<std::int16_t, kMaxWholeSources>(
         sources, counts, std::min(sourceCount, kMaxWholeSources),
-        [dest](int from, const std::int16_t* const* covering, int covers, int values)
+        [dest, gain](int from, const std::int16_t* const* covering, int covers, int values)
         {
 #if defined(__x86_64__) || defined(__i386__)
             if (HasAvx2())
             {
-                SumWholeStretchWide(dest + from, covering, covers, values);
+                WholeStretchWide<kAdd>(dest + from, covering, covers, values, gain);
                 return;
             }
 #endif
-            SumWholeStretchPlain(dest + from, covering, covers, 0, values);
+            WholeStretchPlain<kAdd>(dest + from, covering, covers, 0, values, gain);
         });
+}
+} // namespace
+
+void WriteWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
+                        int count) noexcept
+{
+    const int end = WholeSums<false>(dest, sources, counts, sourceCount, kWholeStep);
     if (end < count)
         std::fill(dest + end, dest + count, 0.0f);
+}
+
+void AddWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
+                      float wholeGain) noexcept
+{
+    WholeSums<true>(dest, sources, counts, sourceCount, wholeGain);
 }
 
 void AddSumsInto(float* dest, const float* const* sources, const int* counts, int sourceCount) noexcept

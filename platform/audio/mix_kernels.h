@@ -26,6 +26,13 @@ void WriteSumsInto(float* dest, const float* const* sources, const int* counts, 
 constexpr int kMaxWholeSources = 256;
 void WriteWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
                         int count) noexcept;
+// dest[i] += (sources[0][i] + sources[1][i] + …) × wholeGain, summed as whole numbers, for the values
+// some source reaches (the rest are left as they are): with wholeGain a source's gain ÷ 32768, the very
+// bits of WriteWholeSumsInto into a silent block and then AddScaledInto of it at that gain, as long as
+// wholeGain is 0 or at least kLeastWholeGain (scaling by a power of two is then exact).
+constexpr float kLeastWholeGain = 0x1p-100f;
+void AddWholeSumsInto(float* dest, const std::int16_t* const* sources, const int* counts, int sourceCount,
+                      float wholeGain) noexcept;
 // dest[i] = source[i] ÷ 32768 for i in [0, count): a 16-bit file's whole numbers as the values they stand for.
 void WholesToValues(float* dest, const std::int16_t* source, std::size_t count) noexcept;
 // dest[i] += source[i] × gain for i in [0, count) (a multiply, then an add: never fused).

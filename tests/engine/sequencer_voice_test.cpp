@@ -1,4 +1,5 @@
 // What a voice sounds like: tails, mute, seek, pause, clip changes, pitch, volume and events.
+#include "engine/voice_effects.h"
 #include "voice_rig.h"
 #include "support/case_name.h"
 #include "support/offline_audio_log.h"
@@ -552,6 +553,78 @@ TEST(WholeNumberSounds, SoundToTheBitLikeTheirFloatValues)
     ASSERT_EQ(played[0].size(), played[1].size());
     EXPECT_EQ(std::memcmp(played[0].data(), played[1].data(), played[0].size() * sizeof(float)), 0);
     EXPECT_GT(*std::max_element(played[1].begin(), played[1].end()), 1.0f); // tails overlap
+}
+} // namespace
+} // namespace wf
+
+namespace wf
+{
+namespace
+{
+// A row of a 16-bit sound adds its hits straight into the final mix when nothing stands between them
+// (no effect on, no room, a still gain, one thread summing in order): that mix is to the bit the one
+// of the same rows summed through their blocks on helper threads, across a volume glide, a pan, a
+// switched effect, a faster hit, a stop's fade and a float sound's row mixed between.
+TEST(StraightIntoTheMix, SoundsToTheBitLikeTheBlocksSummedOnHelpers)
+{
+    const auto wholeSound = [](int frames)
+    {
+        ClipWholes whole(static_cast<std::size_t>(2 * frames));
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            whole[i] = static_cast<std::int16_t>(static_cast<int>(i * 7919 % 65536) - 32768);
+        ClipValues values(whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            values[i] = static_cast<float>(whole[i]) / 32768.0f;
+        return AudioClip::FromValues("whole", std::move(values), 2, 48000, whole);
+    };
+    std::vector<float> played[2];
+    for (const bool helpers : {false, true})
+    {
+        VoiceRig rig;
+        auto& drums = rig.AddPatternVoice(wholeSound(static_cast<int>(kStep * 3 / 2)), {0, 1, 2, 5, 6, 9, 13}, 4);
+        auto& bass = rig.AddPatternVoice(test::SineClip(110.0, static_cast<int>(kStep)), {0, 4, 8}, 2);
+        auto& hats = rig.AddPatternVoice(wholeSound(static_cast<int>(kStep / 2)), {0, 2, 4, 6, 8, 10, 12, 14}, 2);
+        for (Sequencer* voice : {&drums, &hats})
+            ASSERT_TRUE(InstallVoiceEffectUnits(*voice->Source()));
+        if (helpers)
+        {
+            rig.audio.mixer.SetRenderThreads(3);
+            rig.audio.mixer.ShareSources(true);
+        }
+        rig.Frames(2);
+        drums.SET_VOLUME(14);
+        hats.SET_VOLUME(9);
+        for (Sequencer* voice : {&drums, &bass, &hats})
+            voice->Play();
+        auto& out = played[helpers ? 1 : 0];
+        const auto take = [&](std::int64_t frames)
+        {
+            const auto block = rig.Render(frames);
+            out.insert(out.end(), block.begin(), block.end());
+        };
+        take(kStep * 3 + 100);
+        drums.SET_VOLUME(11);
+        take(kStep);
+        hats.Source()->SetPan(-0.4f);
+        take(kStep);
+        hats.Source()->SetPan(0.0f);
+        drums.DiSTORTiON_SET_ON_OFF(true);
+        take(kStep * 2);
+        drums.DiSTORTiON_SET_ON_OFF(false);
+        drums.Source()->SetPitch(1.5f);
+        take(kStep);
+        drums.Source()->SetPitch(1.0f);
+        take(kStep * 4 + 33);
+        drums.Stop();
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            rig.Frames(1);
+            take(800);
+        }
+    }
+    ASSERT_EQ(played[0].size(), played[1].size());
+    EXPECT_EQ(std::memcmp(played[0].data(), played[1].data(), played[0].size() * sizeof(float)), 0);
+    EXPECT_GT(test::Rms(played[0], 2, 0, 0, static_cast<std::int64_t>(played[0].size() / 2)), 0.1);
 }
 } // namespace
 } // namespace wf

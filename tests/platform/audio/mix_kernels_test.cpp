@@ -185,6 +185,19 @@ TEST(MixKernels, WholeNumberSumsGiveTheBitsOfTheFloatSums)
                 ASSERT_EQ(std::memcmp(dest.data(), expected.data(), kSize * sizeof(float)), 0)
                     << counts.size() << " sources, full scale " << fullScale << ", count " << count;
             }
+            // Straight into a mix at a gain: the bits of the sums written into a silent block and that
+            // block then added at the gain, down to the least gain that may go straight.
+            for (const float gain : {1.0f, 0.99f, 0.371f, 3.5f, 0.0f, kLeastWholeGain * 32768.0f})
+            {
+                auto expected = Values(kSize, -0.3f);
+                auto mix = expected;
+                std::vector<float> block(kSize, 0.0f);
+                WriteWholeSumsInto(block.data(), wholePointers.data(), counts.data(), sources, 0);
+                AddScaledInto(expected.data(), block.data(), gain, static_cast<int>(kSize));
+                AddWholeSumsInto(mix.data(), wholePointers.data(), counts.data(), sources, gain / 32768.0f);
+                ASSERT_EQ(std::memcmp(mix.data(), expected.data(), kSize * sizeof(float)), 0)
+                    << counts.size() << " sources, full scale " << fullScale << ", gain " << gain;
+            }
         }
 }
 } // namespace
