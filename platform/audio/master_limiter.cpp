@@ -77,6 +77,19 @@ inline float Finite(float value) noexcept
         dest[i] = source[i] * (start + rise * ramp[i]);
 }
 
+// holds[i] = the largest of window[i .. i + look - 1], for i in [0, count).
+[[gnu::always_inline]] inline void WindowMaximaPlain(const double* window, int count, int look,
+                                                     double* holds) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        double largest = window[i];
+        for (int k = 1; k < look; ++k)
+            largest = std::max(largest, window[i + k]);
+        holds[i] = largest;
+    }
+}
+
 using RampKernel = void (*)(float*, const float*, const float*, int, float, float) noexcept;
 
 // `count` values that begin `offset` values into a point of `pointValues`, each point p with its own
@@ -144,6 +157,21 @@ __attribute__((target("avx2"))) void PeaksWide(const float* source, int groups, 
     }
 }
 
+// Four holds a round. (The needs are never NaN, so the vector maximum is std::max's.)
+__attribute__((target("avx2"))) void WindowMaximaWide(const double* window, int count, int look,
+                                                      double* holds) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        __m256d largest = _mm256_loadu_pd(window + i);
+        for (int k = 1; k < look; ++k)
+            largest = _mm256_max_pd(largest, _mm256_loadu_pd(window + i + k));
+        _mm256_storeu_pd(holds + i, largest);
+    }
+    WindowMaximaPlain(window + i, count - i, look, holds + i);
+}
+
 __attribute__((target("avx2"))) void RampMultiplyWide(float* dest, const float* source, const float* ramp,
                                                       int count, float start, float rise) noexcept
 {
@@ -171,6 +199,14 @@ float CopyFinite(float* dest, const float* source, int count) noexcept
     return HasAvx2() ? CopyFiniteWide(dest, source, count) : CopyFinitePlain(dest, source, count);
 }
 
+void WindowMaxima(const double* window, int count, int look, double* holds) noexcept
+{
+    if (HasAvx2())
+        WindowMaximaWide(window, count, look, holds);
+    else
+        WindowMaximaPlain(window, count, look, holds);
+}
+
 void Peaks(const float* source, int groups, int groupValues, float* peaks) noexcept
 {
     if (HasAvx2())
@@ -194,6 +230,11 @@ float CopyFinite(float* dest, const float* source, int count) noexcept
 void Peaks(const float* source, int groups, int groupValues, float* peaks) noexcept
 {
     PeaksPlain(source, groups, groupValues, peaks);
+}
+
+void WindowMaxima(const double* window, int count, int look, double* holds) noexcept
+{
+    WindowMaximaPlain(window, count, look, holds);
 }
 
 constexpr auto GlideMultiply = GlideMultiplyPlain;
@@ -226,11 +267,9 @@ void MasterLimiter::Reset() noexcept
     _written = _latency;
     _peaked = 0;
     _unmeasured = 0.0f;
-    // The hold starts with one point from before the start, which needs nothing.
-    _holdNeeds[0] = 0.0;
-    _holdPoints[0] = -1;
-    _holdFront = 0;
-    _holdBack = 1;
+    // The points before the start need nothing.
+    _needs.fill(0.0);
+    _lastNeed = -static_cast<std::int64_t>(kHoldCapacity);
     _reductions.fill(0.0);
     _reductionAt = _reductionsAbove = 0;
     _reductionSum = _release = 0.0;
@@ -282,13 +321,17 @@ void MasterLimiter::ProcessChunk(float* data, int frames) noexcept
     _written += frames;
 
     const std::int64_t complete = _written / kPointFrames;
-    if (_unmeasured <= kCeiling && _holdNeeds[_holdFront % kHoldCapacity] == 0.0 && _reductionsAbove == 0)
+    if (_unmeasured <= kCeiling && _lastNeed <= _peaked - 1 - _lookPoints && _reductionsAbove == 0)
     {
-        // Nothing loud ahead and nothing to recover from: every new point's gain is 1. (The hold and
-        // the reductions are all 0 already, so which of them is the oldest does not matter.)
+        // Nothing loud ahead and nothing to recover from: every new point needs nothing and its gain
+        // is 1. (The hold and the reductions are all 0 already, so which of them is the oldest does
+        // not matter.)
         for (; _peaked < complete; ++_peaked)
+        {
+            _needs[static_cast<std::size_t>(_peaked & (kHoldCapacity - 1))] = 0.0;
             if (const std::int64_t point = _peaked - (_lookPoints - 2); point >= 0)
                 _points[static_cast<std::size_t>(point & (kPointCapacity - 1))] = 1.0;
+        }
     }
     else
     {
@@ -307,36 +350,37 @@ void MasterLimiter::ProcessChunk(float* data, int frames) noexcept
 
 void MasterLimiter::AddPeaks(const float* peaks, int count) noexcept
 {
-    std::array<double, kPointCapacity> needs;
+    // The needs of the _lookPoints - 1 points before these, then of these: each point's hold is the
+    // largest of the _lookPoints needs up to it, found for all of them at once (without a branch on
+    // the needs, which change from point to point on a loud mix).
+    const int look = _lookPoints, glide = _lookPoints - 1;
+    std::array<double, kMaxLookPoints - 1 + kPointCapacity> window;
+    for (int i = 0; i < look - 1; ++i)
+        window[static_cast<std::size_t>(i)] =
+            _needs[static_cast<std::size_t>((_peaked - (look - 1) + i) & (kHoldCapacity - 1))];
+    double* needs = window.data() + (look - 1);
     for (int i = 0; i < count; ++i)
-        needs[static_cast<std::size_t>(i)] =
-            peaks[i] > kCeiling ? 1.0 - kTarget / static_cast<double>(peaks[i]) : 0.0;
+    {
+        needs[i] = peaks[i] > kCeiling ? 1.0 - kTarget / static_cast<double>(peaks[i]) : 0.0;
+        _needs[static_cast<std::size_t>((_peaked + i) & (kHoldCapacity - 1))] = needs[i];
+        if (needs[i] > 0.0) _lastNeed = _peaked + i;
+    }
+    std::array<double, kPointCapacity> holds;
+    WindowMaxima(window.data(), count, look, holds.data());
 
     // Kept in locals through the loop (each point's result feeds the next, and the stores into the
     // arrays would otherwise make the compiler read every field again).
-    std::uint32_t front = _holdFront, back = _holdBack;
     double release = _release, sum = _reductionSum;
     int at = _reductionAt, above = _reductionsAbove;
     std::int64_t lastBelow = _lastBelow;
-    const int look = _lookPoints, glide = _lookPoints - 1;
     const double decay = _decay, share = _glideShare;
     for (int i = 0; i < count; ++i)
     {
-        // Into the hold, as a queue of falling maxima: each point joins once and leaves at most once.
-        const double need = needs[static_cast<std::size_t>(i)];
         const std::int64_t measured = _peaked + i;
-        while (back != front && _holdNeeds[(back - 1) % kHoldCapacity] <= need)
-            --back;
-        _holdNeeds[back % kHoldCapacity] = need;
-        _holdPoints[back % kHoldCapacity] = measured;
-        ++back;
-        while (_holdPoints[front % kHoldCapacity] <= measured - look)
-            ++front;
-
         // Rises at once to the hold, falls back slowly from it.
         release *= decay;
         if (release < kRecovered) release = 0.0;
-        release = std::max(release, _holdNeeds[front % kHoldCapacity]);
+        release = std::max(release, holds[static_cast<std::size_t>(i)]);
 
         // The glide: 1 less the average of the last reductions, exactly 1 when they are all 0 (which
         // also clears what rounding the running sum has gathered).
@@ -356,8 +400,6 @@ void MasterLimiter::AddPeaks(const float* peaks, int count) noexcept
         if (point >= 0) _points[static_cast<std::size_t>(point & (kPointCapacity - 1))] = gain;
         if (gain < 1.0) lastBelow = point;
     }
-    _holdFront = front;
-    _holdBack = back;
     _release = release;
     _reductionSum = sum;
     _reductionAt = at;

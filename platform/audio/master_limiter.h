@@ -62,12 +62,11 @@ class MasterLimiter
     std::int64_t _bufferStart = 0, _written = 0, _emitted = 0, _peaked = 0;
     float _unmeasured = 0.0f; // at least the largest magnitude of the frames not yet measured
 
-    // Reductions are 1 less the gain. The hold: the reduction recent points need (1 less the ceiling
-    // over their peak, at least 0) with their numbers, as a queue of falling maxima
-    // [_holdFront, _holdBack) whose front is the largest of the last _lookPoints.
-    std::array<double, kHoldCapacity> _holdNeeds{};
-    std::array<std::int64_t, kHoldCapacity> _holdPoints{};
-    std::uint32_t _holdFront = 0, _holdBack = 0;
+    // Reductions are 1 less the gain. What the recent points need (1 less the ceiling over their peak,
+    // at least 0), by point number modulo kHoldCapacity; a point's hold is the largest need of the last
+    // _lookPoints up to it. The last point that needed anything.
+    std::array<double, kHoldCapacity> _needs{};
+    std::int64_t _lastNeed = 0;
     // The held and released reduction of the last _lookPoints - 1 points, their sum and how many are
     // above 0; the last of them.
     std::array<double, kMaxLookPoints> _reductions{};
