@@ -51,9 +51,11 @@ void ClipReader::StepGain() noexcept
 bool ClipReader::AddTo(float* out, int frames, int channels) noexcept
 {
     if (_frames <= 0 || channels <= 0) return false;
-    if (_gain != 1.0f || _gainTarget != 1.0f) return AddFrames<true>(out, frames, channels);
+    const bool frameForFrame = _rate == 1.0 && _channels == channels && _position == std::floor(_position);
+    if (_gain != 1.0f || _gainTarget != 1.0f)
+        return frameForFrame && !_loop ? AddFadingRun(out, frames, channels) : AddFrames<true>(out, frames, channels);
 
-    if (_rate == 1.0 && _channels == channels && _position == std::floor(_position))
+    if (frameForFrame)
     {
         // Frame for frame: whole runs of values at once.
         const auto length = static_cast<double>(_frames);
@@ -127,6 +129,21 @@ template <bool kWithGain> bool ClipReader::AddFrames(float* out, int frames, int
         if constexpr (kWithGain) StepGain();
         _position += _rate;
     }
+    return IsReading();
+}
+
+bool ClipReader::AddFadingRun(float* out, int frames, int channels) noexcept
+{
+    const auto start = static_cast<std::int64_t>(_position);
+    const auto run = static_cast<int>(std::clamp<std::int64_t>(_frames - start, 0, frames));
+    const float* from = _data + start * _channels;
+    for (int f = 0; f < run; ++f, out += channels, from += channels)
+    {
+        for (int c = 0; c < channels; ++c)
+            out[c] += from[c] * _gain;
+        StepGain();
+    }
+    _position += static_cast<double>(run);
     return IsReading();
 }
 

@@ -75,6 +75,9 @@ class ClipReader
 
   private:
     template <bool kWithGain> bool AddFrames(float* out, int frames, int channels) noexcept;
+    // AddFrames<true> where the reader goes frame for frame through the clip's own channels, without
+    // a loop: the same values, without working out a reading position for every frame.
+    bool AddFadingRun(float* out, int frames, int channels) noexcept;
     void StepGain() noexcept;
 
     const float* _data = nullptr;

@@ -146,6 +146,36 @@ TEST(ClipReader, FadesInAStraightLineAndLandsExactlyOnItsGain)
     EXPECT_EQ(longer[77], 0.0f);
 }
 
+// A fade read frame for frame through the clip's own channels: every frame at the gain of its own
+// step, up to the clip's end inside the block, where the gain stops where it got to.
+TEST(ClipReader, AFadeFrameForFrameGivesEachFrameItsStepsGain)
+{
+    constexpr int kFrames = 50;
+    std::vector<float> values(2 * kFrames);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = 0.9f - 0.013f * static_cast<float>(i);
+    ClipReader reader(values.data(), kFrames, 2);
+    std::vector<float> skipped(10, 0.0f);
+    reader.AddTo(skipped.data(), 5, 2);
+    reader.FadeTo(0.3f, 37);
+    std::vector<float> out(120, 0.5f);
+    EXPECT_FALSE(reader.AddTo(out.data(), 60, 2));
+
+    std::vector<float> expected(120, 0.5f);
+    float gain = 1.0f;
+    const float step = (0.3f - 1.0f) / 37.0f;
+    int left = 37;
+    for (int f = 0; f < kFrames - 5; ++f)
+    {
+        for (int c = 0; c < 2; ++c)
+            expected[static_cast<std::size_t>(2 * f + c)] += values[static_cast<std::size_t>(2 * (f + 5) + c)] * gain;
+        if (left > 0) gain = --left > 0 ? gain + step : 0.3f;
+    }
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(reader.Position(), static_cast<double>(kFrames));
+    EXPECT_EQ(reader.Gain(), 0.3f);
+}
+
 struct PiecesCase
 {
     double rate;
