@@ -564,9 +564,8 @@ bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRender
             SoundTimer sounds(times.frameSounds);
             offline.loop.RunFrame();
         }
-        const std::int64_t mixedFrames = (frame + 1) / kBeatFramesPerMix * kBeatFramesPerMix;
-        const std::int64_t due =
-            std::min(end, mixedFrames * static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond);
+        const std::int64_t due = std::min(end, (static_cast<std::int64_t>(frame) + 1) *
+                                                   static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond);
         while (rendered < due)
         {
             const std::int64_t until = rendered < start ? std::min(due, start) : due;

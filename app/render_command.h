@@ -59,14 +59,9 @@ struct DemoTap
 };
 const std::vector<DemoTap>& DemoBeat();
 
-// A beat's render mixes the audio of this many frames at once, after running them: nothing plays into
-// it after its start, and a larger block costs each voice its bookkeeping fewer times. (The demo's taps
-// fall frame by frame, so it mixes every frame.)
-inline constexpr int kBeatFramesPerMix = 2;
-// The most frames a render mixes at a time: all the audio of the frames it mixes together (800 a frame
-// at 60 frames a second) in one block. The file is the same for any block size, since the voices are
-// exact to the sample.
-inline constexpr int kRenderBlockFrames = 1024 * kBeatFramesPerMix;
+// The most frames a render mixes at a time: all of one frame's audio (800 at 60 frames a second)
+// in one block. The file is the same for any block size, since the voices are exact to the sample.
+inline constexpr int kRenderBlockFrames = 1024;
 
 // Presses one tap on a built main screen; false (with a log line) when its key is missing or hidden.
 bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap);
