@@ -136,8 +136,9 @@ bool screensLeftAtExit = false;
 // object is made.
 struct OfflineMainScreen
 {
-    OfflineMainScreen(PreferenceStore& store, int blockFrames)
-        : mixer(kSampleRate, kChannels, kRenderBlockFrames), device(mixer, blockFrames),
+    // `mixFrames`: the most frames the mix takes at a time.
+    OfflineMainScreen(PreferenceStore& store, int blockFrames, int mixFrames = kRenderBlockFrames)
+        : mixer(kSampleRate, kChannels, mixFrames), device(mixer, blockFrames),
           loop(std::make_unique<ManualClock>(1.0 / kFramesPerSecond)),
           firstSounds(LoadFirstRowSounds(mixer.SampleRate(), mixer.Channels()))
     {
@@ -171,11 +172,12 @@ struct OfflineMainScreen
 class TimedScreen
 {
   public:
-    TimedScreen(PreferenceStore& store, int blockFrames, RenderTimes& times) : _times(times)
+    TimedScreen(PreferenceStore& store, int blockFrames, RenderTimes& times, int mixFrames = kRenderBlockFrames)
+        : _times(times)
     {
         PhaseTimer build(times.screenBuild);
         SoundTimer sounds(times.screenSounds);
-        _screen = std::make_unique<OfflineMainScreen>(store, blockFrames);
+        _screen = std::make_unique<OfflineMainScreen>(store, blockFrames, mixFrames);
     }
     ~TimedScreen()
     {
@@ -523,6 +525,27 @@ double LoopFrames(OfflineMainScreen& offline)
     return std::max(1.0, step) * static_cast<double>(steps);
 }
 
+// Whether some row runs through an effect (a reverb's send too).
+bool AnyEffectOn(const EffectSlots& effects)
+{
+    for (const auto* on : {&effects.HiGHPASS_ON_VALUES, &effects.LOWPASS_ON_VALUES, &effects.DiSTORTiON_ON_VALUES,
+                           &effects.REVERB_ON_VALUES, &effects.ECHO_ON_VALUES, &effects.CHORUS_ON_VALUES})
+        if (std::any_of(on->begin(), on->end(), [](bool value) { return value; })) return true;
+    return false;
+}
+
+bool AnyVoiceEffectOn(const MainScreenParts& parts)
+{
+    for (const Sequencer* voice : parts.voices)
+    {
+        const AudioSource* source = voice != nullptr ? voice->Source() : nullptr;
+        if (source == nullptr) continue;
+        for (int i = 0; i < source->Effects().Size(); ++i)
+            if (source->Effects().At(i)->IsEnabled()) return true;
+    }
+    return false;
+}
+
 // One pass over the beat into `out`: every group, or `solo` alone.
 bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRenderOptions& options, std::optional<Group> solo,
                 const std::filesystem::path& out, BeatRenderReport& report)
@@ -534,8 +557,12 @@ bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRender
         return false;
     }
     RenderTimes& times = report.times;
-    const int blockFrames = std::clamp(options.blockFrames, 1, kRenderBlockFrames);
-    const TimedScreen timed(store, blockFrames, times);
+    // A beat without effects, known before its screen is built, is mixed in larger blocks; a saved
+    // beat's effects are known only once it is loaded, so it is mixed frame by frame.
+    int framesPerMix = beat.session != nullptr && !AnyEffectOn(beat.session->effects) ? kBeatFramesPerMix : 1;
+    const int mixFrames = kRenderBlockFrames * framesPerMix;
+    const int blockFrames = std::clamp(options.blockFrames, 1, mixFrames);
+    const TimedScreen timed(store, blockFrames, times, mixFrames);
     OfflineMainScreen& offline = *timed;
     const auto fail = [&](std::string problem)
     {
@@ -554,6 +581,12 @@ bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRender
         if (solo && kPlayingGroups[v / kRows] != *solo && offline.parts.voices[v] != nullptr)
             offline.parts.voices[v]->MuteInternal(true);
 
+    if (framesPerMix > 1 && AnyVoiceEffectOn(offline.parts))
+    {
+        // Never expected: an effect the file did not say is on. It sounds as it always has.
+        framesPerMix = 1;
+        offline.mixer.Prepare(offline.mixer.SampleRate(), offline.mixer.Channels(), kRenderBlockFrames);
+    }
     const double loop = LoopFrames(offline);
     report.loopSeconds = loop / kSampleRate;
     const double length = options.loops > 0 ? loop * options.loops : options.seconds * kSampleRate;
@@ -581,8 +614,9 @@ bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRender
             SoundTimer sounds(times.frameSounds);
             offline.loop.RunFrame();
         }
-        const std::int64_t due = std::min(end, (static_cast<std::int64_t>(frame) + 1) *
-                                                   static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond);
+        const std::int64_t mixedFrames = (frame + 1) / framesPerMix * framesPerMix;
+        const std::int64_t due =
+            std::min(end, mixedFrames * static_cast<std::int64_t>(kSampleRate) / kFramesPerSecond);
         while (rendered < due)
         {
             const std::int64_t until = rendered < start ? std::min(due, start) : due;

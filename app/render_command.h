@@ -60,8 +60,13 @@ struct DemoTap
 const std::vector<DemoTap>& DemoBeat();
 
 // The most frames a render mixes at a time: all of one frame's audio (800 at 60 frames a second)
-// in one block. The file is the same for any block size, since the voices are exact to the sample.
+// in one block. The voices are exact to the sample, but what an effect makes of a block may depend on
+// where the block begins and on the largest block it was made ready for.
 inline constexpr int kRenderBlockFrames = 1024;
+// A beat read from a file whose voices run through no effect is mixed this many frames' audio at a
+// time, after running them (nothing plays into a beat's render after its start): each voice then pays
+// its bookkeeping fewer times, and the file is the same to the bit.
+inline constexpr int kBeatFramesPerMix = 2;
 
 // Presses one tap on a built main screen; false (with a log line) when its key is missing or hidden.
 bool PressDemoTap(ScreenObject& mainScreen, const DemoTap& tap);
@@ -101,7 +106,9 @@ struct BeatRenderOptions
     bool loopExact = false;
     // When given: drums.wav, bass.wav and samples.wav there, each one group alone, sample-aligned.
     std::filesystem::path stems;
-    int blockFrames = kRenderBlockFrames; // the most frames mixed at a time (1 to kRenderBlockFrames)
+    // The most frames mixed at a time: 1 to kRenderBlockFrames, or to kBeatFramesPerMix times as many
+    // for a beat of a file without effects.
+    int blockFrames = kRenderBlockFrames * kBeatFramesPerMix;
     int threads = 1;                      // threads in all, as ChooseRenderThreading takes them
 };
 inline constexpr double kMaxRenderSeconds = 3600.0;

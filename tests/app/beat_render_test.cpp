@@ -183,8 +183,9 @@ TEST(BeatRender, TheFirstHitOpensTheFile)
 
 // The voices, the final mix, the shared rooms and the echo are exact to the sample, so the size of
 // the blocks a render mixes changes nothing in its file: a loop-exact beat (its pre-roll ends off the
-// block grid) with reverb and echo on, a louder strip and a pitched sample, and the demo with its
-// taps and tempo change, mixed a frame's audio at a time, 256 and 300 frames at a time. The filters
+// block grid) with reverb and echo on, a louder strip and a pitched sample, the same beat without an
+// effect from a file (mixed two frames' audio at a time) and the demo with its taps and tempo change, mixed a
+// frame's audio at a time, 256 and 300 frames at a time. The filters
 // work a run of frames at once and round a little differently from a frame at a time, so a beat
 // through both filters keeps every value within two steps of 16 bits. (The distortion measures its
 // make-up gain once a block and the chorus puts its sway back on the unit circle once a block, so
@@ -202,10 +203,14 @@ TEST(BeatRender, TheMixsBlockSizeChangesNothingInTheFile)
     ASSERT_TRUE(beat_slots::Save(store, 5, beat, "now"));
     fx.LOWPASS_ON_VALUES[7] = fx.HiGHPASS_ON_VALUES[7] = true;
     ASSERT_TRUE(beat_slots::Save(store, 6, beat, "now"));
+    ASSERT_TRUE(beat_slots::Save(store, 7, LoopingBeat(), "now"));
     BeatRenderOptions options;
     options.loops = 2;
     options.loopExact = true;
     ASSERT_TRUE(RenderSavedBeat(store, 5, options, folder / "beat.wav").ok);
+    ASSERT_TRUE(beat_transfer::Export(store, 7, folder / "dry.json").ok);
+    ASSERT_TRUE(RenderBeatFile(folder / "dry.json", options, folder / "dry.wav").ok);
+    const auto dryBytes = test::ReadBytes(folder / "dry.wav");
     ASSERT_TRUE(RenderSavedBeat(store, 6, options, folder / "filtered.wav").ok);
     ASSERT_TRUE(RenderDemo(13.0, folder / "demo.wav").ok);
     const auto beatBytes = test::ReadBytes(folder / "beat.wav");
@@ -218,6 +223,9 @@ TEST(BeatRender, TheMixsBlockSizeChangesNothingInTheFile)
         ASSERT_TRUE(RenderSavedBeat(store, 5, options, folder / "beat blocks.wav").ok);
         EXPECT_TRUE(test::ReadBytes(folder / "beat blocks.wav") == beatBytes)
             << blockFrames << " frames a block";
+        ASSERT_TRUE(RenderBeatFile(folder / "dry.json", options, folder / "dry blocks.wav").ok);
+        EXPECT_TRUE(test::ReadBytes(folder / "dry blocks.wav") == dryBytes)
+            << blockFrames << " frames a block, no effect";
         ASSERT_TRUE(RenderDemo(13.0, folder / "demo blocks.wav", {}, blockFrames).ok);
         EXPECT_TRUE(test::ReadBytes(folder / "demo blocks.wav") == demoBytes)
             << blockFrames << " frames a block";
