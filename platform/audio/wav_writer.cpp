@@ -121,15 +121,15 @@ void ConvertNarrow(const float* in, std::size_t count, std::uint8_t* out, PassFi
     ConvertPlain(in + i, count - i, out + 2 * i, figures);
 }
 
+// `inside` counts, lane by lane, the values within full scale (a true mask is -1).
 inline __attribute__((target("avx2"), always_inline)) __m256i RoundWide(__m256 v, __m256& peaks,
-                                                                        std::int64_t& clipped)
+                                                                        __m256i& inside)
 {
     const __m256 one = _mm256_set1_ps(1.0f), minusOne = _mm256_set1_ps(-1.0f);
     const __m256 magnitude = _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
     peaks = _mm256_max_ps(magnitude, peaks);
-    const __m256 inside =
-        _mm256_and_ps(_mm256_cmp_ps(v, minusOne, _CMP_GE_OQ), _mm256_cmp_ps(v, one, _CMP_LE_OQ));
-    clipped += 8 - __builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(inside)));
+    inside = _mm256_sub_epi32(inside, _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(v, minusOne, _CMP_GE_OQ),
+                                                                        _mm256_cmp_ps(v, one, _CMP_LE_OQ))));
     const __m256 number = _mm256_cmp_ps(v, v, _CMP_ORD_Q);
     const __m256 x = _mm256_mul_ps(_mm256_and_ps(number, _mm256_min_ps(_mm256_max_ps(v, minusOne), one)),
                                    _mm256_set1_ps(32767.0f));
@@ -145,17 +145,26 @@ __attribute__((target("avx2"))) void ConvertWide(const float* in, std::size_t co
 {
     __m256 peaks = _mm256_set1_ps(figures.peak);
     std::size_t i = 0;
+    // The values within full scale, counted lane by lane (a piece of a file is far too short for a
+    // lane's count to overflow); the figures, which the bytes written might alias, wait until the end.
+    __m256i inside = _mm256_setzero_si256();
     for (; i + 16 <= count; i += 16)
     {
-        const __m256i first = RoundWide(_mm256_loadu_ps(in + i), peaks, figures.clipped);
-        const __m256i second = RoundWide(_mm256_loadu_ps(in + i + 8), peaks, figures.clipped);
+        const __m256i first = RoundWide(_mm256_loadu_ps(in + i), peaks, inside);
+        const __m256i second = RoundWide(_mm256_loadu_ps(in + i + 8), peaks, inside);
         // The pack works per 128-bit half: 0-3 8-11 4-7 12-15, put back in order.
         const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xd8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), packed);
     }
-    alignas(32) float lanes[8];
-    _mm256_store_ps(lanes, peaks);
-    for (const float lane : lanes)
+    alignas(32) std::uint32_t insideLanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(insideLanes), inside);
+    std::int64_t within = 0;
+    for (const std::uint32_t lane : insideLanes)
+        within += lane;
+    figures.clipped += static_cast<std::int64_t>(i) - within;
+    alignas(32) float peakLanes[8];
+    _mm256_store_ps(peakLanes, peaks);
+    for (const float lane : peakLanes)
         figures.peak = std::max(figures.peak, lane);
     // The rest goes the narrow way, which every x86-64 machine also takes (and its tests with it).
     ConvertNarrow(in + i, count - i, out + 2 * i, figures);
