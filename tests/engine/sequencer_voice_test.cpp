@@ -554,13 +554,7 @@ TEST(WholeNumberSounds, SoundToTheBitLikeTheirFloatValues)
     EXPECT_EQ(std::memcmp(played[0].data(), played[1].data(), played[0].size() * sizeof(float)), 0);
     EXPECT_GT(*std::max_element(played[1].begin(), played[1].end()), 1.0f); // tails overlap
 }
-} // namespace
-} // namespace wf
 
-namespace wf
-{
-namespace
-{
 // A row of a 16-bit sound adds its hits straight into the final mix when nothing stands between them
 // (no effect on, no room, a still gain, one thread summing in order): that mix is to the bit the one
 // of the same rows summed through their blocks on helper threads, across a volume glide, a pan, a
