@@ -259,22 +259,7 @@ public:
         {
             _latency = mixer.LatencyFrames();
             _toDrop = leaveOut + _latency;
-            // The writer leaves them out, so the mix may render straight into its chunks.
-            if (_behind) _behind->LeaveOut(std::exchange(_toDrop, 0));
         }
-    }
-    // Where the device renders its next `frames`: straight into the writer's chunk where a writer runs
-    // beside and they fit there, else into `block`. (The blocks stay as they were asked for: a filter's
-    // values depend on where its blocks begin.)
-    float* Room(int frames, std::vector<float>& block)
-    {
-        float* at = _behind && _behind->Ok() ? _behind->Room(frames) : nullptr;
-        return at != nullptr ? at : block.data();
-    }
-    // Writes the frames the device rendered into Room's place; false once a write failed.
-    bool Wrote(const float* at, int frames, const std::vector<float>& block)
-    {
-        return at != block.data() ? _behind->Wrote(frames) : Write(at, frames);
     }
     // Writes the next frames that came out of the device; false once a write failed.
     bool Write(const float* block, int frames)
@@ -308,9 +293,8 @@ private:
         for (int left = _latency; left > 0 && Ok();)
         {
             const int n = std::min(left, blockFrames);
-            float* at = Room(n, block);
-            _device.RenderInto(at, n);
-            if (!Wrote(at, n, block))
+            _device.RenderInto(block.data(), n);
+            if (!Write(block.data(), n))
                 return false;
             left -= n;
         }
@@ -439,13 +423,12 @@ RenderReport RenderDemo(double seconds, const std::filesystem::path& out,
         while (rendered < due)
         {
             const auto n = static_cast<int>(std::min<std::int64_t>(blockFrames, due - rendered));
-            float* at = played.Room(n, block);
             {
                 PhaseTimer mix(times.mix);
-                sharing.Mix(n, [&] { device.RenderInto(at, n); });
+                sharing.Mix(n, [&] { device.RenderInto(block.data(), n); });
             }
             PhaseTimer writing(times.writing);
-            if (!played.Wrote(at, n, block))
+            if (!played.Write(block.data(), n))
                 break; // a full disk: the rest would not fit either
             rendered += n;
         }
@@ -621,16 +604,15 @@ bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRender
         {
             const std::int64_t until = rendered < start ? std::min(due, start) : due;
             const auto n = static_cast<int>(std::min<std::int64_t>(blockFrames, until - rendered));
-            float* at = played.Room(n, block);
             {
                 PhaseTimer mix(times.mix);
-                sharing.Mix(n, [&] { offline.device.RenderInto(at, n); });
+                sharing.Mix(n, [&] { offline.device.RenderInto(block.data(), n); });
             }
             rendered += n;
             // Every block goes to the writer, the ones before the start too: they are left out after
             // the limiter has heard them.
             PhaseTimer writing(times.writing);
-            if (!played.Wrote(at, n, block))
+            if (!played.Write(block.data(), n))
                 break; // a full disk: the rest would not fit either
         }
     }

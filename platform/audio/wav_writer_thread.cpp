@@ -94,26 +94,6 @@ void WavWriterThread::LimitFirst(MasterLimiter& limiter, std::int64_t leaveOut)
     _leaveOut = std::max<std::int64_t>(0, leaveOut);
 }
 
-void WavWriterThread::LeaveOut(std::int64_t leaveOut)
-{
-    std::lock_guard lock(_mutex);
-    _leaveOut = std::max<std::int64_t>(0, leaveOut);
-}
-
-float* WavWriterThread::Room(std::int64_t frames)
-{
-    if (_filling < 0 || _filled == _chunkValues) HandOver();
-    if (_filling < 0) return nullptr; // a write failed: nothing more is taken
-    const auto values = static_cast<std::size_t>(std::max<std::int64_t>(0, frames)) * static_cast<std::size_t>(_channels);
-    return values <= _chunkValues - _filled ? Chunk(_filling) + _filled : nullptr;
-}
-
-bool WavWriterThread::Wrote(std::int64_t frames)
-{
-    _filled += static_cast<std::size_t>(std::max<std::int64_t>(0, frames)) * static_cast<std::size_t>(_channels);
-    return Ok();
-}
-
 bool WavWriterThread::Write(const float* interleaved, std::int64_t frames)
 {
     auto values =

@@ -1,5 +1,5 @@
 // Writes a WAV file beside the mix: the mix thread hands its blocks over (copied into one of a few
-// preallocated chunks, or rendered straight into one), and a thread of its own converts and writes each full chunk through the
+// preallocated chunks), and a thread of its own converts and writes each full chunk through the
 // WavWriter while the mix goes on. The file is the same, byte for byte, as writing on the mix thread.
 // Every operation is for the one thread that mixes (never a real-time audio thread: handing over a
 // chunk may wait for the writer to free one).
@@ -37,15 +37,8 @@ class WavWriterThread
     // first `leaveOut` frames of what comes out, so the limiter's work is off the mix thread. The
     // limiter, prepared for the mix's rate and untouched since, is the writer's until Finish.
     void LimitFirst(MasterLimiter& limiter, std::int64_t leaveOut);
-    // Before the first Write, without LimitFirst: leaves out the first `leaveOut` frames.
-    void LeaveOut(std::int64_t leaveOut);
     // Appends frames × channels interleaved values; false once a write on the writer thread failed.
     bool Write(const float* interleaved, std::int64_t frames);
-    // Instead of Write, without a copy: room for `frames` frames in the chunk being filled, for the
-    // mix to render into; Wrote then appends them. Null where the chunk ends first (Write then takes
-    // them across) or once a write failed.
-    float* Room(std::int64_t frames);
-    bool Wrote(std::int64_t frames);
     // Hands over what is held and waits until everything is written; false when a write failed. The
     // WavWriter is the caller's again afterwards (its figures, Close).
     bool Finish();

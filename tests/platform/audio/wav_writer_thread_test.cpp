@@ -7,7 +7,6 @@
 #include "support/offline_audio.h"
 #include "support/offline_audio_log.h"
 
-#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -56,53 +55,6 @@ TEST(WavWriterThread, WritesTheSameBytesAsTheMixThreadAcrossBlocksAndChunks)
     EXPECT_GT(wav.ClippedValues(), 0);
     ASSERT_TRUE(wav.Close());
     EXPECT_TRUE(test::ReadBytes(folder / "beside.wav") == test::ReadBytes(folder / "direct.wav"));
-}
-
-// Rendered straight into the chunks instead where a block fits in the one being filled (and copied
-// across its end where it does not), with frames left out at the start: the bytes of writing the rest
-// on the mix thread.
-TEST(WavWriterThread, FramesRenderedIntoItsChunksWriteTheSameBytes)
-{
-    test::TempFolder folder;
-    const std::vector<float> values = Sweep(20000);
-    constexpr int kLeftOut = 1234;
-    WavWriter direct;
-    ASSERT_TRUE(direct.Open(folder / "direct.wav", 48000, 2));
-    ASSERT_TRUE(direct.Write(values.data() + 2 * kLeftOut, 20000 - kLeftOut));
-    ASSERT_TRUE(direct.Close());
-
-    WavWriter wav;
-    ASSERT_TRUE(wav.Open(folder / "rendered.wav", 48000, 2));
-    int straight = 0, copied = 0;
-    {
-        WavWriterThread beside(wav, 2, 1000, 3);
-        beside.LeaveOut(kLeftOut);
-        int done = 0;
-        for (int asked = 1; done < 20000; asked = asked * 3 % 601 + 1)
-        {
-            const int frames = std::min(asked, 20000 - done);
-            if (float* at = beside.Room(frames))
-            {
-                std::copy_n(values.data() + 2 * done, 2 * frames, at);
-                ASSERT_TRUE(beside.Wrote(frames));
-                ++straight;
-            }
-            else
-            {
-                ASSERT_TRUE(beside.Write(values.data() + 2 * done, frames));
-                ++copied;
-            }
-            done += frames;
-        }
-        EXPECT_EQ(beside.Room(1001), nullptr) << "more than a chunk";
-        ASSERT_TRUE(beside.Finish());
-    }
-    EXPECT_GT(straight, 10);
-    EXPECT_GT(copied, 3);
-    EXPECT_EQ(wav.FramesWritten(), 20000 - kLeftOut);
-    EXPECT_EQ(wav.Peak(), direct.Peak());
-    ASSERT_TRUE(wav.Close());
-    EXPECT_TRUE(test::ReadBytes(folder / "rendered.wav") == test::ReadBytes(folder / "direct.wav"));
 }
 
 TEST(WavWriterThread, AFailedWriteFailsTheFileAndKeepsTheOldOne)
