@@ -109,7 +109,7 @@ struct BeatRenderOptions
     // The most frames mixed at a time: 1 to kRenderBlockFrames, or to kBeatFramesPerMix times as many
     // for a beat of a file without effects.
     int blockFrames = kRenderBlockFrames * kBeatFramesPerMix;
-    int threads = 1;                      // threads in all, as ChooseRenderThreading takes them
+    int threads = 1; // threads in all, as ChooseRenderThreading takes them
 };
 inline constexpr double kMaxRenderSeconds = 3600.0;
 
