@@ -56,29 +56,37 @@ std::vector<float> Values(const std::filesystem::path& file)
     return {audio->values.begin(), audio->values.end()};
 }
 
+// A beat from a file sounds as the beat of its slot: without effects (the file's render mixes larger
+// blocks) and through a chorus and a distortion (which follow the blocks, so both mix alike).
 TEST(BeatRender, AnExportedAndImportedBeatRendersTheSameWavAsItsSlot)
 {
-    test::TempFolder folder;
-    MemoryPreferenceStore store;
-    ASSERT_TRUE(beat_slots::Save(store, 3, LoopingBeat(), "3/3/2025 09:05"));
-    BeatRenderOptions options;
-    options.loops = 2;
-    const BeatRenderReport fromSlot = RenderSavedBeat(store, 3, options, folder / "slot.wav");
-    ASSERT_TRUE(fromSlot.ok) << fromSlot.problem;
-    EXPECT_DOUBLE_EQ(fromSlot.loopSeconds, 4.0);
-    EXPECT_EQ(fromSlot.frames, 2 * kLoop);
-    EXPECT_GT(fromSlot.peak, 0.05f);
+    Session shaped = LoopingBeat();
+    shaped.effects.CHORUS_ON_VALUES[0] = true;
+    shaped.effects.DiSTORTiON_ON_VALUES[7] = true;
+    for (const Session& beat : {LoopingBeat(), shaped})
+    {
+        test::TempFolder folder;
+        MemoryPreferenceStore store;
+        ASSERT_TRUE(beat_slots::Save(store, 3, beat, "3/3/2025 09:05"));
+        BeatRenderOptions options;
+        options.loops = 2;
+        const BeatRenderReport fromSlot = RenderSavedBeat(store, 3, options, folder / "slot.wav");
+        ASSERT_TRUE(fromSlot.ok) << fromSlot.problem;
+        EXPECT_DOUBLE_EQ(fromSlot.loopSeconds, 4.0);
+        EXPECT_EQ(fromSlot.frames, 2 * kLoop);
+        EXPECT_GT(fromSlot.peak, 0.05f);
 
-    ASSERT_TRUE(beat_transfer::Export(store, 3, folder / "beat.json").ok);
-    MemoryPreferenceStore fresh;
-    ASSERT_TRUE(beat_transfer::Import(fresh, folder / "beat.json", 9, "now").ok);
-    ASSERT_TRUE(RenderSavedBeat(fresh, 9, options, folder / "imported.wav").ok);
-    ASSERT_TRUE(RenderBeatFile(folder / "beat.json", options, folder / "file.wav").ok);
+        ASSERT_TRUE(beat_transfer::Export(store, 3, folder / "beat.json").ok);
+        MemoryPreferenceStore fresh;
+        ASSERT_TRUE(beat_transfer::Import(fresh, folder / "beat.json", 9, "now").ok);
+        ASSERT_TRUE(RenderSavedBeat(fresh, 9, options, folder / "imported.wav").ok);
+        ASSERT_TRUE(RenderBeatFile(folder / "beat.json", options, folder / "file.wav").ok);
 
-    const auto slotBytes = test::ReadBytes(folder / "slot.wav");
-    EXPECT_EQ(slotBytes.size(), 44u + static_cast<std::size_t>(2 * kLoop) * 4u);
-    EXPECT_TRUE(test::ReadBytes(folder / "imported.wav") == slotBytes);
-    EXPECT_TRUE(test::ReadBytes(folder / "file.wav") == slotBytes);
+        const auto slotBytes = test::ReadBytes(folder / "slot.wav");
+        EXPECT_EQ(slotBytes.size(), 44u + static_cast<std::size_t>(2 * kLoop) * 4u);
+        EXPECT_TRUE(test::ReadBytes(folder / "imported.wav") == slotBytes);
+        EXPECT_TRUE(test::ReadBytes(folder / "file.wav") == slotBytes) << "chorus " << beat.effects.CHORUS_ON_VALUES[0];
+    }
 }
 
 TEST(BeatRender, LoopExactLoopsRepeatSeamlessly)
