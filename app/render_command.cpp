@@ -5,6 +5,7 @@
 #include "app/sharing_trials.h"
 #include "core/groovebox_engine.h"
 #include "core/screen_contract.h"
+#include "fx/effect_parameters.h"
 #include "engine/sequencer.h"
 #include "engine/sequencer_driver.h"
 #include "platform/audio/audio_mixer.h"
@@ -511,21 +512,11 @@ double LoopFrames(OfflineMainScreen& offline)
 // Whether some row runs through an effect (a reverb's send too).
 bool AnyEffectOn(const EffectSlots& effects)
 {
-    for (const auto* on : {&effects.HiGHPASS_ON_VALUES, &effects.LOWPASS_ON_VALUES, &effects.DiSTORTiON_ON_VALUES,
-                           &effects.REVERB_ON_VALUES, &effects.ECHO_ON_VALUES, &effects.CHORUS_ON_VALUES})
-        if (std::any_of(on->begin(), on->end(), [](bool value) { return value; })) return true;
-    return false;
-}
-
-bool AnyVoiceEffectOn(const MainScreenParts& parts)
-{
-    for (const Sequencer* voice : parts.voices)
-    {
-        const AudioSource* source = voice != nullptr ? voice->Source() : nullptr;
-        if (source == nullptr) continue;
-        for (int i = 0; i < source->Effects().Size(); ++i)
-            if (source->Effects().At(i)->IsEnabled()) return true;
-    }
+    for (const EffectParameter& parameter : kEffectParameters)
+        if (parameter.kind == ValueKind::Switch &&
+            std::any_of((effects.*parameter.switches).begin(), (effects.*parameter.switches).end(),
+                        [](bool on) { return on; }))
+            return true;
     return false;
 }
 
@@ -542,7 +533,8 @@ bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRender
     RenderTimes& times = report.times;
     // A beat without effects, known before its screen is built, is mixed in larger blocks; a saved
     // beat's effects are known only once it is loaded, so it is mixed frame by frame.
-    int framesPerMix = beat.session != nullptr && !AnyEffectOn(beat.session->effects) ? kBeatFramesPerMix : 1;
+    const int framesPerMix =
+        beat.session != nullptr && !AnyEffectOn(beat.session->effects) ? kBeatFramesPerMix : 1;
     const int mixFrames = kRenderBlockFrames * framesPerMix;
     const int blockFrames = std::clamp(options.blockFrames, 1, mixFrames);
     const TimedScreen timed(store, blockFrames, times, mixFrames);
@@ -564,12 +556,6 @@ bool RenderPass(PreferenceStore& store, const BeatToPlay& beat, const BeatRender
         if (solo && kPlayingGroups[v / kRows] != *solo && offline.parts.voices[v] != nullptr)
             offline.parts.voices[v]->MuteInternal(true);
 
-    if (framesPerMix > 1 && AnyVoiceEffectOn(offline.parts))
-    {
-        // Never expected: an effect the file did not say is on. It sounds as it always has.
-        framesPerMix = 1;
-        offline.mixer.Prepare(offline.mixer.SampleRate(), offline.mixer.Channels(), kRenderBlockFrames);
-    }
     const double loop = LoopFrames(offline);
     report.loopSeconds = loop / kSampleRate;
     const double length = options.loops > 0 ? loop * options.loops : options.seconds * kSampleRate;
